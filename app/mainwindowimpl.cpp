@@ -1,0 +1,84 @@
+#include "mainwindowimpl.h"
+
+#include <QDateTime>
+
+MainWindowImpl::MainWindowImpl(QWidget *parent, Qt::WindowFlags flags)
+    : QMainWindow(parent, flags)
+{
+    setupUi(this);
+
+    connect(printAction, SIGNAL(triggered()), this, SLOT(print()));
+    connect(settingAction, SIGNAL(triggered()), this, SLOT(setFunction()));
+    connect(resultButton, SIGNAL(clicked()), this, SLOT(result()));
+    connect(resetButton, SIGNAL(clicked()), this, SLOT(Reset()));
+
+    currentDate->setDate(QDateTime::currentDateTime().date());
+    Number->setText(QDateTime::currentDateTime().date().toString(QStringLiteral("yy")) + QLatin1Char('-'));
+}
+
+void MainWindowImpl::result()
+{
+    struct Finding
+    {
+        QAbstractButton *button;
+        int points;
+    };
+    // Options worth nothing are left out.
+    const Finding findings[] = {
+        {checkBox_1, 1},    {checkBox_2, 3},    {checkBox_3, 6},     {radioButton_5, 1},  {radioButton_6, 2},
+        {radioButton_8, 1}, {radioButton_9, 2}, {radioButton_11, 2}, {radioButton_13, 4},
+    };
+
+    score = 0;
+    for (const Finding &finding : findings) {
+        if (finding.button->isChecked())
+            score += finding.points;
+    }
+
+    QString verdict;
+    if (score >= 1 && score <= 2)
+        verdict = QStringLiteral("Лёгкая степень тяжести иммунных нарушений");
+    else if (score >= 3 && score <= 5)
+        verdict = QStringLiteral("Среднетяжелая степень тяжести иммунных нарушений");
+    else if (score > 5)
+        verdict = QStringLiteral("Тяжелая степень тяжести иммунных нарушений");
+    else
+        verdict = QStringLiteral("Нарушения функций иммунной системы отсутствуют");
+    StepenTyazhesti->setText(verdict);
+}
+
+void MainWindowImpl::Reset()
+{
+    const QList<QCheckBox *> boxes = {checkBox_1, checkBox_2, checkBox_3};
+    for (QCheckBox *box : boxes)
+        box->setChecked(false);
+    // Unticking from code emits no clicked(), so the boxes do not re-enable each other.
+    for (QCheckBox *box : boxes)
+        box->setEnabled(true);
+
+    for (QButtonGroup *group : {buttonGroup_2, buttonGroup_3, buttonGroup_4, buttonGroup_5}) {
+        // An exclusive group keeps its checked button checked; lift exclusivity to clear it.
+        group->setExclusive(false);
+        for (QAbstractButton *button : group->buttons())
+            button->setChecked(false);
+        group->setExclusive(true);
+    }
+}
+
+void MainWindowImpl::filePrintPreview()
+{
+}
+
+void MainWindowImpl::printPreview(QPrinter *printer)
+{
+    Q_UNUSED(printer);
+}
+
+bool MainWindowImpl::print()
+{
+    return true;
+}
+
+void MainWindowImpl::setFunction()
+{
+}

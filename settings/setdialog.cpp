@@ -1,0 +1,12 @@
+#include "setdialog.h"
+
+SetDialog::SetDialog(QWidget *parent)
+    : QDialog(parent)
+{
+    setupUi(this);
+    loadSettings();
+}
+
+void SetDialog::loadSettings()
+{
+}
