@@ -25,8 +25,15 @@ void MainWindowImpl::result()
     };
     // Options worth nothing are left out.
     const Finding findings[] = {
-        {checkBox_1, 1},    {checkBox_2, 3},    {checkBox_3, 6},     {radioButton_5, 1},  {radioButton_6, 2},
-        {radioButton_8, 1}, {radioButton_9, 2}, {radioButton_11, 2}, {radioButton_13, 4},
+        {checkBox_1, 1},
+        {checkBox_2, 3},
+        {checkBox_3, 6},
+        {radioButton_5, 1},
+        {radioButton_6, 2},
+        {radioButton_8, 1},
+        {radioButton_9, 2},
+        {radioButton_11, 2},
+        {radioButton_13, 4},
     };
 
     score = 0;

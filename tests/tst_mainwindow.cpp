@@ -2,18 +2,508 @@
 
 #include <QtTest>
 
+#include <memory>
+
+using ButtonNames = QStringList;
+
 class tst_MainWindow : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void startsEmpty();
+    void init();
+    void cleanup();
+
+    void headerAtStart();
+    void windowSize();
+    void tabOrder();
+    void menus();
+    void exitClosesWindow();
+    void presetObjectNameKept();
+    void metaObject();
+
+    void checklistAtStart();
+    void buttonsLineUpAtRightEdge();
+
+    void scoring_data();
+    void scoring();
+    void resultTwiceGivesSameVerdict();
+
+    void groupOneAllowsOneTick_data();
+    void groupOneAllowsOneTick();
+    void groupOneUntickFromCodeKeepsOthersDisabled();
+    void groupOneAutoRepeat();
+    void radioGroupsAreIndependent();
+
+    void resetClearsChecklistOnly();
+    void resetRestoresExclusiveGroups();
+
+private:
+    QAbstractButton *button(const QString &name) const;
+    void click(const QString &name) const;
+    void clickAll(const QStringList &names) const;
+    QList<QAbstractButton *> checklistButtons() const;
+
+    std::unique_ptr<MainWindowImpl> window;
 };
 
-void tst_MainWindow::startsEmpty()
+void tst_MainWindow::init()
 {
-    MainWindowImpl window;
-    QVERIFY(window.StepenTyazhesti->text().isEmpty());
+    window = std::make_unique<MainWindowImpl>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+}
+
+void tst_MainWindow::cleanup()
+{
+    window.reset();
+}
+
+QAbstractButton *tst_MainWindow::button(const QString &name) const
+{
+    auto *found = window->findChild<QAbstractButton *>(name);
+    Q_ASSERT_X(found, "button", qPrintable(name));
+    return found;
+}
+
+void tst_MainWindow::click(const QString &name) const
+{
+    QAbstractButton *target = button(name);
+    window->scrollArea->ensureWidgetVisible(target);
+    QTest::mouseClick(target, Qt::LeftButton);
+}
+
+void tst_MainWindow::clickAll(const QStringList &names) const
+{
+    for (const QString &name : names)
+        click(name);
+}
+
+QList<QAbstractButton *> tst_MainWindow::checklistButtons() const
+{
+    return window->scrollAreaWidgetContents->findChildren<QAbstractButton *>();
+}
+
+void tst_MainWindow::headerAtStart()
+{
+    const QDate today = QDate::currentDate();
+    QVERIFY(window->currentDate->date() == today || window->currentDate->date() == today.addDays(-1));
+
+    QString expectedNumber = QString::number(today.year() % 100).rightJustified(2, QLatin1Char('0'));
+    expectedNumber += QLatin1Char('-');
+    QCOMPARE(window->Number->text(), expectedNumber);
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d-$")).match(window->Number->text()).hasMatch());
+
+    QVERIFY(window->FIO->text().isEmpty());
+    QCOMPARE(window->ageSpinBox->value(), 7);
+    QCOMPARE(window->ageSpinBox->minimum(), 7);
+    QCOMPARE(window->ageSpinBox->maximum(), 99);
+    QVERIFY(window->StepenTyazhesti->text().isEmpty());
+
+    // The age takes whole numbers from 7 to 99 only.
+    window->ageSpinBox->setValue(3);
+    QCOMPARE(window->ageSpinBox->value(), 7);
+    window->ageSpinBox->setValue(150);
+    QCOMPARE(window->ageSpinBox->value(), 99);
+
+    QCOMPARE(window->label_75->text(), QStringLiteral("Дата\nобследования:"));
+    QCOMPARE(window->label_76->text(), QStringLiteral("№      "));
+}
+
+void tst_MainWindow::windowSize()
+{
+    QCOMPARE(window->size(), QSize(650, 641));
+    QCOMPARE(window->windowTitle(), QStringLiteral("MainWindowImpl"));
+
+    window->resize(400, 641);
+    QCOMPARE(window->width(), 650);
+
+    window->resize(650, 900);
+    QCOMPARE(window->height(), 900);
+    window->resize(650, 400);
+    QCOMPARE(window->height(), 400);
+}
+
+void tst_MainWindow::tabOrder()
+{
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+
+    window->Number->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), window->Number);
+
+    const QList<QWidget *> expected = {window->FIO, window->ageSpinBox, window->currentDate, window->scrollArea};
+    for (QWidget *next : expected) {
+        QWidget *from = QApplication::focusWidget();
+        QTest::keyClick(from, Qt::Key_Tab);
+        // Inside the date field Tab first steps through its sections.
+        for (int section = 0; section < 3 && QApplication::focusWidget() == from && from == window->currentDate;
+             ++section)
+            QTest::keyClick(from, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+
+    // Inside the checklist the buttons follow the order in which the rows are built.
+    const QStringList chain = {QStringLiteral("checkBox_1"), QStringLiteral("checkBox_2"), QStringLiteral("checkBox_3"),
+        QStringLiteral("radioButton_4"), QStringLiteral("radioButton_5"), QStringLiteral("radioButton_6"),
+        QStringLiteral("radioButton_9"), QStringLiteral("radioButton_8"), QStringLiteral("radioButton_7"),
+        QStringLiteral("radioButton_11"), QStringLiteral("radioButton_10"), QStringLiteral("radioButton_13"),
+        QStringLiteral("radioButton_12")};
+    QStringList seen;
+    for (QWidget *w = window->scrollArea->nextInFocusChain(); w != window->scrollArea; w = w->nextInFocusChain()) {
+        if (qobject_cast<QAbstractButton *>(w) && window->scrollAreaWidgetContents->isAncestorOf(w))
+            seen << w->objectName();
+    }
+    QCOMPARE(seen, chain);
+
+    // A caption takes no focus when clicked.
+    window->FIO->setFocus();
+    QTest::mouseClick(window->label_75, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), window->FIO);
+}
+
+void tst_MainWindow::menus()
+{
+    QMenuBar *menuBar = window->QMainWindow::menuBar();
+    QCOMPARE(menuBar->objectName(), QStringLiteral("menuBar"));
+    const QList<QAction *> bar = menuBar->actions();
+    QCOMPARE(bar.size(), 2);
+    QCOMPARE(bar.at(0)->menu(), window->menu);
+    QCOMPARE(window->menu->title(), QStringLiteral("Меню"));
+    QCOMPARE(bar.at(1)->menu(), window->menu_2);
+    QCOMPARE(window->menu_2->title(), QStringLiteral("Настройки"));
+
+    QStringList texts;
+    for (QAction *action : window->menu->actions()) {
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        QVERIFY(action->isEnabled());
+        QVERIFY(action->isSeparator() || !action->icon().isNull());
+    }
+    QCOMPARE(texts,
+        QStringList({QStringLiteral("Сохранить"), QStringLiteral("Добавить к..."), QStringLiteral("Распечатать"),
+            QStringLiteral("-"), QStringLiteral("Выход")}));
+
+    QCOMPARE(window->menu_2->actions(), QList<QAction *>({window->settingAction}));
+    QCOMPARE(window->settingAction->text(), QStringLiteral("Информация об организации"));
+    QVERIFY(window->settingAction->icon().isNull());
+
+    // The icons are the compiled-in images.
+    QCOMPARE(window->printAction->icon().availableSizes(), QList<QSize>({QSize(32, 32)}));
+
+    // "Save" and "Add to" are there but do nothing.
+    click(QStringLiteral("checkBox_2"));
+    window->FIO->setText(QStringLiteral("Иванов"));
+    window->saveAction->trigger();
+    window->saveAsAction->trigger();
+    QVERIFY(window->isVisible());
+    QVERIFY(button(QStringLiteral("checkBox_2"))->isChecked());
+    QCOMPARE(window->FIO->text(), QStringLiteral("Иванов"));
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void tst_MainWindow::exitClosesWindow()
+{
+    window->actExit->trigger();
+    QVERIFY(!window->isVisible());
+}
+
+void tst_MainWindow::presetObjectNameKept()
+{
+    QMainWindow named;
+    named.setObjectName(QStringLiteral("assessment"));
+    Ui_MainWindowImpl form;
+    form.setupUi(&named);
+    QCOMPARE(named.objectName(), QStringLiteral("assessment"));
+
+    QMainWindow unnamed;
+    Ui_MainWindowImpl unnamedForm;
+    unnamedForm.setupUi(&unnamed);
+    QCOMPARE(unnamed.objectName(), QStringLiteral("MainWindowImpl"));
+}
+
+void tst_MainWindow::metaObject()
+{
+    MainWindowImpl *w = window.get();
+    QCOMPARE(w->qt_metacast("Ui::MainWindowImpl"), static_cast<void *>(static_cast<Ui::MainWindowImpl *>(w)));
+    QCOMPARE(w->qt_metacast("MainWindowImpl"), static_cast<void *>(w));
+    QCOMPARE(w->qt_metacast("QMainWindow"), static_cast<void *>(w));
+
+    const QMetaObject *meta = w->metaObject();
+    QCOMPARE(meta->className(), "MainWindowImpl");
+    QCOMPARE(meta->superClass(), &QMainWindow::staticMetaObject);
+    QStringList declared;
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        QCOMPARE(method.methodType(), QMetaMethod::Slot);
+        QCOMPARE(method.access(), QMetaMethod::Private);
+        declared << QString::fromLatin1(method.typeName()) + QLatin1Char(' ')
+                + QString::fromLatin1(method.methodSignature());
+    }
+    QCOMPARE(declared,
+        QStringList({QStringLiteral("void result()"), QStringLiteral("void Reset()"),
+            QStringLiteral("void filePrintPreview()"), QStringLiteral("void printPreview(QPrinter*)"),
+            QStringLiteral("bool print()"), QStringLiteral("void setFunction()")}));
+}
+
+void tst_MainWindow::checklistAtStart()
+{
+    const QList<QAbstractButton *> buttons = checklistButtons();
+    QCOMPARE(buttons.size(), 13);
+    for (QAbstractButton *b : buttons) {
+        QVERIFY2(!b->isChecked(), qPrintable(b->objectName()));
+        QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
+        QVERIFY(b->text().isEmpty());
+    }
+    for (QButtonGroup *group :
+        {window->buttonGroup_2, window->buttonGroup_3, window->buttonGroup_4, window->buttonGroup_5}) {
+        QVERIFY(group->exclusive());
+        QCOMPARE(group->parent(), window.get());
+    }
+    QCOMPARE(window->label_11->text(),
+        QStringLiteral("Помимо местной локализации в патологический процесс \nвовлечены другие органы"));
+    QCOMPARE(window->label_27->text(), QStringLiteral("Периферические лимфатические органы "));
+}
+
+void tst_MainWindow::buttonsLineUpAtRightEdge()
+{
+    const QList<QAbstractButton *> buttons = checklistButtons();
+    const int right = buttons.first()->geometry().right();
+    QCOMPARE(right, window->gridLayout_2->geometry().right() - 11);
+    for (QAbstractButton *b : buttons)
+        QCOMPARE(b->geometry().right(), right);
+
+    // The text labels take the spare width; the indent labels keep 50 pixels.
+    QCOMPARE(window->label_9->width(), 50);
+    QVERIFY(window->label_8->width() > window->label_9->width());
+
+    // Rows follow one another without vertical gaps.
+    QCOMPARE(window->label_6->geometry().top(), 11);
+    QCOMPARE(window->label_2->geometry().top(), window->label_6->geometry().bottom() + 1);
+}
+
+void tst_MainWindow::scoring_data()
+{
+    QTest::addColumn<ButtonNames>("ticked");
+    QTest::addColumn<int>("expectedScore");
+    QTest::addColumn<QString>("expectedVerdict");
+
+    const QString none = QStringLiteral("Нарушения функций иммунной системы отсутствуют");
+    const QString mild = QStringLiteral("Лёгкая степень тяжести иммунных нарушений");
+    const QString moderate = QStringLiteral("Среднетяжелая степень тяжести иммунных нарушений");
+    const QString severe = QStringLiteral("Тяжелая степень тяжести иммунных нарушений");
+
+    QTest::newRow("nothing ticked") << ButtonNames() << 0 << none;
+    QTest::newRow("zero-point options only")
+        << ButtonNames({"radioButton_4", "radioButton_7", "radioButton_10", "radioButton_12"}) << 0 << none;
+    QTest::newRow("local site alone") << ButtonNames({"checkBox_1"}) << 1 << mild;
+    QTest::newRow("local site, impairment not pronounced") << ButtonNames({"checkBox_1", "radioButton_5"}) << 2 << mild;
+    QTest::newRow("other organs involved") << ButtonNames({"checkBox_2"}) << 3 << moderate;
+    QTest::newRow("impairment and enlarged nodes, liver")
+        << ButtonNames({"radioButton_5", "radioButton_9"}) << 3 << moderate;
+    QTest::newRow("enlarged regional nodes, effect on the body")
+        << ButtonNames({"radioButton_8", "radioButton_11"}) << 3 << moderate;
+    QTest::newRow("local site, threat to life") << ButtonNames({"checkBox_1", "radioButton_13"}) << 5 << moderate;
+    QTest::newRow("generalized alone") << ButtonNames({"checkBox_3"}) << 6 << severe;
+    QTest::newRow("pronounced impairment, threat to life")
+        << ButtonNames({"radioButton_6", "radioButton_13"}) << 6 << severe;
+    QTest::newRow("highest in every group")
+        << ButtonNames({"checkBox_3", "radioButton_6", "radioButton_9", "radioButton_11", "radioButton_13"}) << 16
+        << severe;
+    QTest::newRow("changed choice counts once")
+        << ButtonNames({"radioButton_6", "radioButton_4", "radioButton_13", "radioButton_12"}) << 0 << none;
+}
+
+void tst_MainWindow::scoring()
+{
+    QFETCH(ButtonNames, ticked);
+    QFETCH(int, expectedScore);
+    QFETCH(QString, expectedVerdict);
+
+    clickAll(ticked);
+    QTest::mouseClick(window->resultButton, Qt::LeftButton);
+
+    QCOMPARE(window->score, expectedScore);
+    QCOMPARE(window->StepenTyazhesti->text(), expectedVerdict);
+    QCOMPARE(window->StepenTyazhesti->alignment(), Qt::AlignCenter);
+    QVERIFY(window->StepenTyazhesti->font().bold());
+}
+
+void tst_MainWindow::resultTwiceGivesSameVerdict()
+{
+    clickAll({QStringLiteral("checkBox_2"), QStringLiteral("radioButton_5")});
+    QTest::mouseClick(window->resultButton, Qt::LeftButton);
+    const QString first = window->StepenTyazhesti->text();
+    QCOMPARE(window->score, 4);
+
+    QTest::mouseClick(window->resultButton, Qt::LeftButton);
+    QCOMPARE(window->score, 4);
+    QCOMPARE(window->StepenTyazhesti->text(), first);
+}
+
+void tst_MainWindow::groupOneAllowsOneTick_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("byKeyboard");
+
+    for (const char *box : {"checkBox_1", "checkBox_2", "checkBox_3"}) {
+        QTest::addRow("%s by mouse", box) << QString::fromLatin1(box) << false;
+        QTest::addRow("%s by Space", box) << QString::fromLatin1(box) << true;
+    }
+}
+
+void tst_MainWindow::groupOneAllowsOneTick()
+{
+    QFETCH(QString, box);
+    QFETCH(bool, byKeyboard);
+
+    const QList<QAbstractButton *> boxes = {button(QStringLiteral("checkBox_1")), button(QStringLiteral("checkBox_2")),
+        button(QStringLiteral("checkBox_3"))};
+    QAbstractButton *target = button(box);
+    auto toggle = [&] {
+        if (byKeyboard) {
+            window->activateWindow();
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Space);
+        } else {
+            QTest::mouseClick(target, Qt::LeftButton);
+        }
+    };
+
+    toggle();
+    QVERIFY(target->isChecked());
+    for (QAbstractButton *other : boxes) {
+        if (other == target)
+            continue;
+        QVERIFY(!other->isEnabled());
+        // A disabled box cannot be ticked.
+        QTest::mouseClick(other, Qt::LeftButton);
+        QVERIFY(!other->isChecked());
+    }
+
+    toggle();
+    QVERIFY(!target->isChecked());
+    for (QAbstractButton *b : boxes)
+        QVERIFY(b->isEnabled());
+
+    // Clicking the finding's text ticks nothing.
+    QTest::mouseClick(window->label_8, Qt::LeftButton);
+    QTest::mouseClick(window->label_9, Qt::LeftButton);
+    for (QAbstractButton *b : boxes)
+        QVERIFY(!b->isChecked());
+}
+
+void tst_MainWindow::groupOneUntickFromCodeKeepsOthersDisabled()
+{
+    click(QStringLiteral("checkBox_2"));
+    window->checkBox_2->setChecked(false);
+    QVERIFY(!window->checkBox_1->isEnabled());
+    QVERIFY(!window->checkBox_3->isEnabled());
+
+    QTest::mouseClick(window->resetButton, Qt::LeftButton);
+    for (QCheckBox *box : {window->checkBox_1, window->checkBox_2, window->checkBox_3}) {
+        QVERIFY(box->isEnabled());
+        QVERIFY(!box->isChecked());
+    }
+}
+
+void tst_MainWindow::groupOneAutoRepeat()
+{
+    QVERIFY(window->checkBox_1->autoRepeat());
+    QVERIFY(!window->checkBox_2->autoRepeat());
+    QVERIFY(!window->checkBox_3->autoRepeat());
+
+    // Held down, the first box toggles at every repeat and keeps the group consistent.
+    QSignalSpy toggles(window->checkBox_1, &QAbstractButton::toggled);
+    const QPoint centre = window->checkBox_1->rect().center();
+    QTest::mousePress(window->checkBox_1, Qt::LeftButton, {}, centre);
+    QTest::qWait(window->checkBox_1->autoRepeatDelay() + 3 * window->checkBox_1->autoRepeatInterval());
+    QTest::mouseRelease(window->checkBox_1, Qt::LeftButton, {}, centre);
+    QVERIFY(toggles.count() >= 2);
+    const bool ticked = window->checkBox_1->isChecked();
+    QCOMPARE(window->checkBox_2->isEnabled(), !ticked);
+    QCOMPARE(window->checkBox_3->isEnabled(), !ticked);
+
+    // The others toggle once, on release.
+    QTest::mouseClick(window->resetButton, Qt::LeftButton);
+    QSignalSpy once(window->checkBox_2, &QAbstractButton::toggled);
+    QTest::mousePress(window->checkBox_2, Qt::LeftButton, {}, centre);
+    QTest::qWait(window->checkBox_2->autoRepeatDelay() + 3 * window->checkBox_2->autoRepeatInterval());
+    QCOMPARE(once.count(), 0);
+    QTest::mouseRelease(window->checkBox_2, Qt::LeftButton, {}, centre);
+    QCOMPARE(once.count(), 1);
+    QVERIFY(!window->checkBox_1->isEnabled());
+}
+
+void tst_MainWindow::radioGroupsAreIndependent()
+{
+    const QStringList chosen = {QStringLiteral("radioButton_5"), QStringLiteral("radioButton_8"),
+        QStringLiteral("radioButton_11"), QStringLiteral("radioButton_13")};
+    clickAll(chosen);
+    for (const QString &name : chosen)
+        QVERIFY2(button(name)->isChecked(), qPrintable(name));
+
+    // Clicking the chosen button again leaves it chosen.
+    click(QStringLiteral("radioButton_8"));
+    QVERIFY(window->radioButton_8->isChecked());
+
+    // A new choice moves the check within its own group only.
+    click(QStringLiteral("radioButton_4"));
+    QVERIFY(window->radioButton_4->isChecked());
+    QVERIFY(!window->radioButton_5->isChecked());
+    for (const QString &name : chosen.mid(1))
+        QVERIFY2(button(name)->isChecked(), qPrintable(name));
+}
+
+void tst_MainWindow::resetClearsChecklistOnly()
+{
+    // Clear with nothing ticked changes nothing.
+    QTest::mouseClick(window->resetButton, Qt::LeftButton);
+    QVERIFY(window->StepenTyazhesti->text().isEmpty());
+
+    window->FIO->setText(QStringLiteral("Петров Пётр Петрович"));
+    window->ageSpinBox->setValue(42);
+    window->Number->setText(QStringLiteral("26-118"));
+    const QDate date(2026, 3, 14);
+    window->currentDate->setDate(date);
+
+    clickAll({QStringLiteral("checkBox_3"), QStringLiteral("radioButton_6"), QStringLiteral("radioButton_9"),
+        QStringLiteral("radioButton_11"), QStringLiteral("radioButton_13")});
+    QTest::mouseClick(window->resultButton, Qt::LeftButton);
+    const QString verdict = window->StepenTyazhesti->text();
+
+    QTest::mouseClick(window->resetButton, Qt::LeftButton);
+
+    for (QAbstractButton *b : checklistButtons()) {
+        QVERIFY2(!b->isChecked(), qPrintable(b->objectName()));
+        QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
+    }
+    QCOMPARE(window->StepenTyazhesti->text(), verdict);
+    QCOMPARE(window->score, 16);
+    QCOMPARE(window->FIO->text(), QStringLiteral("Петров Пётр Петрович"));
+    QCOMPARE(window->ageSpinBox->value(), 42);
+    QCOMPARE(window->Number->text(), QStringLiteral("26-118"));
+    QCOMPARE(window->currentDate->date(), date);
+
+    QTest::mouseClick(window->resultButton, Qt::LeftButton);
+    QCOMPARE(window->StepenTyazhesti->text(), QStringLiteral("Нарушения функций иммунной системы отсутствуют"));
+}
+
+void tst_MainWindow::resetRestoresExclusiveGroups()
+{
+    click(QStringLiteral("radioButton_9"));
+    QTest::mouseClick(window->resetButton, Qt::LeftButton);
+    for (QButtonGroup *group :
+        {window->buttonGroup_2, window->buttonGroup_3, window->buttonGroup_4, window->buttonGroup_5}) {
+        QVERIFY(group->exclusive());
+        QVERIFY(!group->checkedButton());
+    }
+
+    click(QStringLiteral("radioButton_8"));
+    QVERIFY(window->radioButton_8->isChecked());
+    click(QStringLiteral("radioButton_7"));
+    QVERIFY(window->radioButton_7->isChecked());
+    QVERIFY(!window->radioButton_8->isChecked());
+    QVERIFY(!window->radioButton_9->isChecked());
 }
 
 QTEST_MAIN(tst_MainWindow)

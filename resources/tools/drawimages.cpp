@@ -15,6 +15,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QStringList>
+#include <QTransform>
 #include <QtMath>
 
 #include <cstdio>
@@ -192,21 +193,18 @@ QImage filePrint()
     return img;
 }
 
-QImage printPreview()
+// The 128 px printer with its printed page, without the magnifier.
+void drawLargePrinter(QPainter &p)
 {
-    QImage img = blankIcon(128, 128);
-    QPainter p(&img);
-    prepare(p);
-
     const QColor paperEdge(0x80, 0x83, 0x88);
 
     // Sheet waiting at the back.
     p.setPen(QPen(paperEdge, 2.0));
     p.setBrush(Qt::white);
     p.drawRect(QRectF(30, 6, 68, 40));
-    drawTextLines(p, QRectF(38, 14, 52, 16), 8, 2.5, QColor(0xc8, 0xcc, 0xd4));
+    drawTextLines(p, QRectF(38, 14, 52, 16), 7, 2.0, QColor(0xc8, 0xcc, 0xd4));
 
-    // Body with a darker top panel.
+    // Body.
     QLinearGradient body(0, 38, 0, 96);
     body.setColorAt(0.0, QColor(0xf2, 0xf2, 0xf3));
     body.setColorAt(0.55, QColor(0xc6, 0xc8, 0xcc));
@@ -215,6 +213,7 @@ QImage printPreview()
     p.setBrush(body);
     p.drawRoundedRect(QRectF(5, 38, 118, 54), 10, 10);
 
+    // Button and ready light.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x2e, 0xc4, 0x40));
     p.drawEllipse(QPointF(106, 50), 4, 4);
@@ -226,57 +225,62 @@ QImage printPreview()
     p.drawRoundedRect(QRectF(16, 70, 96, 8), 3, 3);
 
     // Printed page.
-    const QRectF page(24, 74, 80, 52);
     p.setPen(QPen(paperEdge, 2.0));
     p.setBrush(Qt::white);
-    p.drawRect(page);
-    drawTextLines(p, QRectF(32, 84, 64, 34), 8, 2.5, kTextLine);
+    p.drawRect(QRectF(24, 74, 80, 52));
+    drawTextLines(p, QRectF(32, 83, 64, 36), 6, 2.0, QColor(0x86, 0x8e, 0x9a));
+}
+
+QImage printPreview()
+{
+    QImage img = blankIcon(128, 128);
+    QPainter p(&img);
+    prepare(p);
+    drawLargePrinter(p);
 
     // Magnifying glass over the page.
-    const QPointF centre(60, 92);
-    const qreal radius = 25;
-    const qreal angle = qDegreesToRadians(45.0);
-    const QPointF dir(qCos(angle), qSin(angle));
+    const QPointF centre(54, 86);
+    const qreal radius = 24;
+    const QPointF dir(M_SQRT1_2, M_SQRT1_2);
 
     // Handle first so the rim covers its end.
-    const QPointF handleStart = centre + dir * (radius + 2);
-    const QPointF handleEnd = centre + dir * (radius + 36);
+    const QPointF handleEnd = centre + dir * (radius + 24);
     p.setPen(QPen(QColor(0x2a, 0x2a, 0x2e), 13, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(handleStart, handleEnd);
-    p.setPen(QPen(QColor(0x5c, 0x3a, 0x1e), 9, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(centre + dir * (radius + 12), handleEnd);
+    p.drawLine(centre + dir * (radius + 2), handleEnd);
+    p.setPen(QPen(QColor(0x6a, 0x42, 0x20), 8, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(centre + dir * (radius + 9), handleEnd);
 
-    // Lens: the page enlarged under it.
+    // Under the lens the same drawing, enlarged about the lens centre.
     QPainterPath lens;
     lens.addEllipse(centre, radius, radius);
     p.save();
     p.setClipPath(lens);
     p.fillPath(lens, Qt::white);
     p.translate(centre);
-    p.scale(1.7, 1.7);
+    p.scale(1.6, 1.6);
     p.translate(-centre);
-    drawTextLines(p, QRectF(32, 84, 64, 34), 8, 2.5, QColor(0x7d, 0x86, 0x94));
+    drawLargePrinter(p);
     p.restore();
 
     QRadialGradient glass(centre - QPointF(radius * 0.4, radius * 0.4), radius * 1.6);
-    glass.setColorAt(0.0, QColor(255, 255, 255, 120));
-    glass.setColorAt(0.5, QColor(190, 220, 255, 50));
+    glass.setColorAt(0.0, QColor(255, 255, 255, 90));
+    glass.setColorAt(0.5, QColor(190, 220, 255, 40));
     glass.setColorAt(1.0, QColor(120, 170, 230, 90));
     p.setPen(Qt::NoPen);
     p.setBrush(glass);
     p.drawPath(lens);
 
     // Glint.
-    p.setPen(QPen(QColor(255, 255, 255, 200), 3, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(QColor(255, 255, 255, 210), 3, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
-    p.drawArc(QRectF(centre.x() - radius + 6, centre.y() - radius + 6, 2 * radius - 12, 2 * radius - 12),
-              100 * 16, 60 * 16);
+    const qreal inner = radius - 6;
+    p.drawArc(QRectF(centre.x() - inner, centre.y() - inner, 2 * inner, 2 * inner), 105 * 16, 60 * 16);
 
     // Rim.
     p.setPen(QPen(QColor(0x2a, 0x2a, 0x2e), 6));
     p.drawEllipse(centre, radius, radius);
-    p.setPen(QPen(QColor(0x8c, 0x90, 0x98), 2));
-    p.drawEllipse(centre, radius - 1, radius - 1);
+    p.setPen(QPen(QColor(0x9a, 0x9e, 0xa6), 1.5));
+    p.drawEllipse(centre, radius - 2, radius - 2);
     return img;
 }
 
@@ -351,7 +355,7 @@ QImage fileNew()
 
     p.setPen(QPen(QColor(0xb0, 0x78, 0x00), 0.8));
     p.setBrush(QColor(0xff, 0xd0, 0x20));
-    p.drawPath(starPath(QPointF(4.5, 5.0), 4.3, 1.9));
+    p.drawPath(starPath(QPointF(4.5, 4.8), 4.2, 1.8));
     return img;
 }
 
@@ -361,12 +365,9 @@ QImage fileNew()
 // Captions have no transparency and are saved as plain RGB.
 QImage caption(int w, int h, const QString &text)
 {
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(QColor(220, 228, 255));
-
     QFont font;
-    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Nimbus Sans"), QStringLiteral("Arial")});
+    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
+        QStringLiteral("Arial")});
     font.setStyleHint(QFont::SansSerif, QFont::PreferAntialias);
     font.setHintingPreference(QFont::PreferFullHinting);
 
@@ -380,14 +381,18 @@ QImage caption(int w, int h, const QString &text)
             break;
     }
 
-    QPainter p(&img);
-    p.setRenderHint(QPainter::TextAntialiasing, true);
-    p.setFont(font);
-    p.setPen(QColor(28, 29, 32));
-    p.translate(0, h);
-    p.rotate(-90.0);
-    p.drawText(QRectF(0, 0, h, w), Qt::AlignCenter, text);
-    return img;
+    // Lay the text out level, where the font hinting works along the line,
+    // then turn the whole strip; a quarter turn moves pixels without resampling.
+    QImage level(h, w, QImage::Format_RGB32);
+    level.fill(QColor(220, 228, 255));
+    {
+        QPainter p(&level);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        p.setFont(font);
+        p.setPen(QColor(28, 29, 32));
+        p.drawText(QRectF(0, 0, h, w), Qt::AlignCenter, text);
+    }
+    return level.transformed(QTransform().rotate(-90.0));
 }
 
 struct Output

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Starts the program on an X display, leaves it the way a user does (Меню, then Выход)
+# and checks that the process ends with exit code 0. Run under xvfb-run.
+set -u
+
+program=$1
+export QT_QPA_PLATFORM=xcb
+
+# Arguments the program does not know are ignored.
+"$program" --no-such-option extra &
+pid=$!
+
+window=""
+for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name '^MainWindowImpl$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+if [ -z "$window" ]; then
+    echo "FAIL: the main window did not appear"
+    kill "$pid" 2>/dev/null
+    exit 1
+fi
+
+eval "$(xdotool getwindowgeometry --shell "$window")"
+sleep 0.5
+# "Меню" is the first entry of the menu bar; its last item is "Выход".
+xdotool mousemove $((X + 25)) $((Y + 12)) click 1
+sleep 0.5
+xdotool key Up
+sleep 0.2
+xdotool key Return
+
+for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+    echo "FAIL: the program is still running after Выход"
+    kill "$pid"
+    exit 1
+fi
+
+wait "$pid"
+code=$?
+if [ "$code" -ne 0 ]; then
+    echo "FAIL: exit code $code"
+    exit 1
+fi
+echo "PASS: closed through Меню > Выход with exit code 0"
