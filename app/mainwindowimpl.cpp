@@ -1,6 +1,13 @@
 #include "mainwindowimpl.h"
 
+#include "printdialog.h"
+#include "reportpage.h"
+#include "reportprinter.h"
+
 #include <QDateTime>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTextDocument>
 
 MainWindowImpl::MainWindowImpl(QWidget *parent, Qt::WindowFlags flags)
     : QMainWindow(parent, flags)
@@ -74,15 +81,28 @@ void MainWindowImpl::Reset()
 
 void MainWindowImpl::filePrintPreview()
 {
+    QPrinter printer(QPrinter::HighResolution);
+    setUpReportPrinter(&printer);
+
+    QPrintPreviewDialog preview(&printer, this, Qt::WindowFlags());
+    connect(&preview, SIGNAL(paintRequested(QPrinter *)), this, SLOT(printPreview(QPrinter *)));
+    preview.exec();
 }
 
 void MainWindowImpl::printPreview(QPrinter *printer)
 {
-    Q_UNUSED(printer);
+    QTextDocument document;
+    document.setHtml(QString::fromLatin1(reportPageTemplate));
+    printReportDocument(&document, printer);
 }
 
 bool MainWindowImpl::print()
 {
+    PrintDialog dialog(this);
+    reportText.clear();
+    reportText.append(QString::fromLatin1(reportPageTemplate));
+    dialog.MainText->setText(reportText);
+    dialog.exec();
     return true;
 }
 

@@ -1,0 +1,650 @@
+#include "mainwindowimpl.h"
+#include "printdialog.h"
+#include "reportpage.h"
+#include "reportprinter.h"
+
+#include <QClipboard>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QTextBlock>
+#include <QToolBar>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+const double millimetre = 72 / 25.4; // in points
+const double reportMargin = 5 * millimetre;
+
+// Answers the modal widgets that the code under test opens, one step per widget, in order:
+// a step waits until the active modal widget is of its class. Once the deadline has passed,
+// whatever is left open is rejected, so a test fails instead of hanging.
+class ModalSteps : public QObject
+{
+public:
+    using Handler = std::function<void(QWidget *)>;
+
+    explicit ModalSteps(int deadlineMs = 20000)
+    {
+        connect(&poll, &QTimer::timeout, this, &ModalSteps::answer);
+        poll.start(20);
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, this, [this] {
+            timedOut = true;
+            rejectOpenDialogs();
+        });
+        watchdog.start(deadlineMs);
+    }
+
+    void expect(const char *className, Handler handler)
+    {
+        steps.append({className, std::move(handler)});
+    }
+
+    // Empty when every step ran before the deadline.
+    QString failure() const
+    {
+        if (!timedOut && steps.isEmpty())
+            return {};
+        QString message
+            = QStringLiteral("modal steps left undone, next waiting for %1")
+                  .arg(steps.isEmpty() ? QStringLiteral("nothing") : QString::fromLatin1(steps.first().className));
+        if (timedOut)
+            message += QStringLiteral("; rejected by the watchdog");
+        return message;
+    }
+
+private:
+    struct Step
+    {
+        QByteArray className;
+        Handler handler;
+    };
+
+    void answer()
+    {
+        if (timedOut) {
+            rejectOpenDialogs();
+            return;
+        }
+        QWidget *modal = QApplication::activeModalWidget();
+        if (steps.isEmpty() || !modal || !modal->isVisible()
+            || steps.first().className != modal->metaObject()->className())
+            return;
+        const Step step = steps.takeFirst();
+        step.handler(modal);
+    }
+
+    static void rejectOpenDialogs()
+    {
+        for (int i = 0; i < 10; ++i) {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        }
+    }
+
+    QList<Step> steps;
+    QTimer poll;
+    QTimer watchdog;
+    bool timedOut = false;
+};
+
+// An action that opens a modal dialog runs its own event loop, which would hold up the
+// polling timer if it ran inside the timer's slot: trigger it from the event loop instead.
+void triggerLater(QAction *action)
+{
+    QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
+}
+
+QAction *toolBarAction(const QWidget *dialog, int index)
+{
+    const QToolBar *toolBar = dialog->findChild<QToolBar *>();
+    return toolBar ? toolBar->actions().value(index) : nullptr;
+}
+
+QAction *actionWithText(const QWidget *window, const QString &text)
+{
+    const QList<QAction *> actions = window->findChildren<QAction *>();
+    for (QAction *action : actions) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+void printToPdf(QPrinter *printer, const QString &fileName)
+{
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(fileName);
+}
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+struct PdfWord
+{
+    QString text;
+    QRectF box; // in points from the page's top left corner
+};
+
+struct Pdf
+{
+    int pages = 0;
+    QSizeF pageSize; // of the first page, in points
+    int rotation = -1;
+    QList<PdfWord> words; // of the first page, in reading order
+
+    QStringList texts() const
+    {
+        QStringList result;
+        for (const PdfWord &word : words)
+            result << word.text;
+        return result;
+    }
+};
+
+Pdf readPdf(const QString &fileName)
+{
+    Pdf pdf;
+    const QString info = run(QStringLiteral("pdfinfo"), {fileName});
+    pdf.pages = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
+                    .match(info)
+                    .captured(1)
+                    .toInt();
+    const QRegularExpressionMatch size = QRegularExpression(
+        QStringLiteral("^Page size:\\s+([\\d.]+) x ([\\d.]+) pts"), QRegularExpression::MultilineOption)
+                                             .match(info);
+    pdf.pageSize = QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble());
+    const QRegularExpressionMatch rotation
+        = QRegularExpression(QStringLiteral("^Page rot:\\s+(\\d+)"), QRegularExpression::MultilineOption).match(info);
+    pdf.rotation = rotation.hasMatch() ? rotation.captured(1).toInt() : 0;
+
+    const QString boxes = run(QStringLiteral("pdftotext"),
+        {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+            fileName, QStringLiteral("-")});
+    const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    for (auto it = word.globalMatch(boxes); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QPointF topLeft(match.captured(1).toDouble(), match.captured(2).toDouble());
+        const QPointF bottomRight(match.captured(3).toDouble(), match.captured(4).toDouble());
+        pdf.words.append({match.captured(5), QRectF(topLeft, bottomRight)});
+    }
+    return pdf;
+}
+
+QSizeF defaultPaperPoints()
+{
+    QPrinter bare(QPrinter::HighResolution);
+    return bare.pageLayout().pageSize().size(QPageSize::Point);
+}
+
+// Portrait pages of the default paper whose text starts at the 5 mm margins (plus the
+// document's own margin of a few points), not 2 cm further in, carries no page number, and
+// keeps the view's 12 pt type.
+void verifyReportPages(const Pdf &pdf, const QStringList &expectedWords)
+{
+    QVERIFY(pdf.pages >= 1);
+    QCOMPARE(pdf.rotation, 0);
+    const QSizeF paper = defaultPaperPoints();
+    QVERIFY2(qAbs(pdf.pageSize.width() - paper.width()) < 1 && qAbs(pdf.pageSize.height() - paper.height()) < 1,
+        qPrintable(QStringLiteral("page %1 x %2 pt").arg(pdf.pageSize.width()).arg(pdf.pageSize.height())));
+    QCOMPARE(pdf.texts(), expectedWords);
+    if (pdf.words.isEmpty())
+        return;
+    const QRectF first = pdf.words.first().box;
+    QVERIFY2(first.x() >= reportMargin && first.x() < reportMargin + 8, qPrintable(QString::number(first.x())));
+    QVERIFY2(first.y() >= reportMargin && first.y() < reportMargin + 10, qPrintable(QString::number(first.y())));
+    QVERIFY2(first.height() > 10 && first.height() < 16, qPrintable(QString::number(first.height())));
+}
+
+const QStringList allWords = {QStringLiteral("Alpha"), QStringLiteral("first"), QStringLiteral("Bravo"),
+    QStringLiteral("second"), QStringLiteral("Charlie"), QStringLiteral("third")};
+
+// Three paragraphs in the view; optionally the second one selected.
+void fillView(PrintDialog *dialog, bool selectSecondLine)
+{
+    dialog->MainText->setHtml(QStringLiteral("<p>Alpha first</p><p>Bravo second</p><p>Charlie third</p>"));
+    QTextCursor cursor(dialog->MainText->document()->findBlockByNumber(1));
+    if (selectSecondLine)
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    dialog->MainText->setTextCursor(cursor);
+}
+
+struct PrinterState
+{
+    QPageLayout::Orientation orientation = QPageLayout::Landscape;
+    QMarginsF margins;
+    QPrinter::PrintRange range = QPrinter::Selection;
+    QString outputFile;
+
+    static PrinterState of(const QPrinter *printer)
+    {
+        return {printer->pageLayout().orientation(), printer->pageLayout().margins(QPageLayout::Millimeter),
+            printer->printRange(), printer->outputFileName()};
+    }
+};
+
+void verifyFreshPrinter(const PrinterState &state)
+{
+    QCOMPARE(state.orientation, QPageLayout::Portrait);
+    QCOMPARE(state.margins, QMarginsF(5, 5, 5, 5));
+    QCOMPARE(state.range, QPrinter::AllPages);
+    QVERIFY(state.outputFile.isEmpty());
+}
+
+} // namespace
+
+class tst_Printing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void printerSetUpChangesOnlyOrientationAndMargins();
+    void drawingSlotsPrintWithinMargins_data();
+    void drawingSlotsPrintWithinMargins();
+
+    void printOpensFreshReportDialogOnEmptyPage();
+    void viewIsReadOnlyAndKeepsItsMinimumSize();
+
+    void filePrintPrintsTheView_data();
+    void filePrintPrintsTheView();
+    void nothingCarriesOver_data();
+    void nothingCarriesOver();
+    void reportPreviewShowsWholeViewAndPrintsFromItself();
+    void mainWindowPreviewShowsEmptyReportPage();
+
+private:
+    QTemporaryDir outputDir;
+};
+
+void tst_Printing::initTestCase()
+{
+    QVERIFY(outputDir.isValid());
+    // poppler-utils reads the printed pages back.
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()
+                 && !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty(),
+             "pdftotext and pdfinfo (poppler-utils) are needed to read the printed pages");
+}
+
+void tst_Printing::printerSetUpChangesOnlyOrientationAndMargins()
+{
+    QPrinter bare(QPrinter::HighResolution);
+    QPrinter printer(QPrinter::HighResolution);
+    setUpReportPrinter(&printer);
+
+    QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Portrait);
+    QCOMPARE(printer.pageLayout().margins(QPageLayout::Millimeter), QMarginsF(5, 5, 5, 5));
+
+    QCOMPARE(printer.resolution(), bare.resolution());
+    QVERIFY(printer.pageLayout().pageSize().isEquivalentTo(bare.pageLayout().pageSize()));
+    QCOMPARE(printer.printerName(), bare.printerName());
+    QCOMPARE(printer.outputFormat(), bare.outputFormat());
+    QCOMPARE(printer.outputFileName(), bare.outputFileName());
+    QCOMPARE(printer.copyCount(), bare.copyCount());
+    QCOMPARE(printer.colorMode(), bare.colorMode());
+    QCOMPARE(printer.duplex(), bare.duplex());
+    QCOMPARE(printer.pageOrder(), bare.pageOrder());
+    QCOMPARE(printer.fullPage(), bare.fullPage());
+    QCOMPARE(printer.printRange(), bare.printRange());
+}
+
+void tst_Printing::drawingSlotsPrintWithinMargins_data()
+{
+    QTest::addColumn<bool>("fromMainWindow");
+    QTest::addColumn<QStringList>("expectedWords");
+
+    QTest::newRow("report dialog draws its view") << false << allWords;
+    QTest::newRow("main window draws the empty report page") << true << QStringList();
+}
+
+void tst_Printing::drawingSlotsPrintWithinMargins()
+{
+    QFETCH(bool, fromMainWindow);
+    QFETCH(QStringList, expectedWords);
+
+    const QString fileName = outputDir.filePath(QStringLiteral("drawn.pdf"));
+    QFile::remove(fileName);
+    MainWindowImpl window;
+    PrintDialog dialog(&window);
+    fillView(&dialog, false);
+    // The main window's page stays empty whatever its report text holds.
+    window.reportText = QStringLiteral("<p>Not on the page</p>");
+
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        setUpReportPrinter(&printer);
+        printToPdf(&printer, fileName);
+        QObject *target = fromMainWindow ? static_cast<QObject *>(&window) : &dialog;
+        QVERIFY(QMetaObject::invokeMethod(target, "printPreview", Q_ARG(QPrinter *, &printer)));
+        QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Portrait);
+        QCOMPARE(printer.pageLayout().margins(QPageLayout::Millimeter), QMarginsF(5, 5, 5, 5));
+    }
+
+    const Pdf pdf = readPdf(fileName);
+    QCOMPARE(pdf.pages, 1);
+    verifyReportPages(pdf, expectedWords);
+}
+
+void tst_Printing::printOpensFreshReportDialogOnEmptyPage()
+{
+    struct Seen
+    {
+        QString title;
+        QSize size;
+        QString viewText = QStringLiteral("not seen");
+        qreal viewPointSize = 0;
+        bool leftoverFromBefore = true;
+        int actions = 0;
+        bool printFirst = false;
+        bool previewSecond = false;
+        bool actionsIconOnly = false;
+        bool toolBarOnTop = false;
+    };
+    QList<Seen> seen;
+
+    const QImage printIcon = QIcon(QStringLiteral(":/icons/fileprint.png")).pixmap(16).toImage();
+    const QImage previewIcon = QIcon(QStringLiteral(":/icons/print-preview.png")).pixmap(16).toImage();
+
+    MainWindowImpl window;
+    ModalSteps modal;
+    const auto look = [&](QWidget *widget) {
+        auto *dialog = qobject_cast<PrintDialog *>(widget);
+        Seen s;
+        s.title = dialog->windowTitle();
+        s.size = dialog->size();
+        s.viewText = dialog->MainText->toPlainText();
+        s.viewPointSize = dialog->MainText->document()->firstBlock().charFormat().fontPointSize();
+        s.leftoverFromBefore = dialog->property("seenBefore").toBool();
+        dialog->setProperty("seenBefore", true);
+        dialog->MainText->setPlainText(QStringLiteral("left over"));
+        const QToolBar *toolBar = dialog->findChild<QToolBar *>();
+        if (toolBar) {
+            const QList<QAction *> actions = toolBar->actions();
+            s.actions = actions.size();
+            s.actionsIconOnly = toolBar->toolButtonStyle() == Qt::ToolButtonIconOnly;
+            for (const QAction *action : actions)
+                s.actionsIconOnly = s.actionsIconOnly && action->text().isEmpty() && !action->icon().isNull();
+            s.printFirst = actions.value(0) && actions[0]->icon().pixmap(16).toImage() == printIcon;
+            s.previewSecond = actions.value(1) && actions[1]->icon().pixmap(16).toImage() == previewIcon;
+            s.toolBarOnTop = dialog->layout()->menuBar() == toolBar && toolBar->y() == 0
+                && toolBar->width() == dialog->width() && toolBar->geometry().bottom() < dialog->MainText->y();
+        }
+        seen.append(s);
+        dialog->reject();
+    };
+    modal.expect("PrintDialog", look);
+    modal.expect("PrintDialog", look);
+
+    window.printAction->trigger();
+    bool returned = false;
+    QVERIFY(QMetaObject::invokeMethod(&window, "print", Q_RETURN_ARG(bool, returned)));
+    QVERIFY2(modal.failure().isEmpty(), qPrintable(modal.failure()));
+
+    QVERIFY(returned);
+    QCOMPARE(window.reportText, QString::fromLatin1(reportPageTemplate));
+    QCOMPARE(window.reportText.size(), 211);
+    QCOMPARE(seen.size(), 2);
+    for (const Seen &s : std::as_const(seen)) {
+        QCOMPARE(s.title, QStringLiteral("Печать результата"));
+        QCOMPARE(s.size, QSize(687, 600));
+        // The report page replaced the form's initial content: empty, in the page's 10 pt.
+        QCOMPARE(s.viewText, QString());
+        QCOMPARE(s.viewPointSize, 10.0);
+        QVERIFY(!s.leftoverFromBefore);
+        QCOMPARE(s.actions, 2);
+        QVERIFY(s.printFirst);
+        QVERIFY(s.previewSecond);
+        QVERIFY(s.actionsIconOnly);
+        QVERIFY(s.toolBarOnTop);
+    }
+}
+
+void tst_Printing::viewIsReadOnlyAndKeepsItsMinimumSize()
+{
+    PrintDialog dialog;
+    fillView(&dialog, false);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QString before = dialog.MainText->toHtml();
+
+    QCOMPARE(dialog.MainText->font().family(), QStringLiteral("Times New Roman"));
+    QCOMPARE(dialog.MainText->font().pointSize(), 12);
+    QVERIFY(!dialog.MainText->document()->isUndoRedoEnabled());
+
+    QApplication::clipboard()->setText(QStringLiteral("pasted"));
+    dialog.MainText->setFocus();
+    QTest::keyClicks(dialog.MainText, QStringLiteral("typed"));
+    QTest::keyClick(dialog.MainText, Qt::Key_Backspace);
+    QTest::keyClick(dialog.MainText, Qt::Key_Delete);
+    QTest::keyClick(dialog.MainText, Qt::Key_Return);
+    QTest::keyClick(dialog.MainText, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(dialog.MainText->toHtml(), before);
+    // Only the mouse selects.
+    QTest::keyClick(dialog.MainText, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(dialog.MainText, Qt::Key_Down, Qt::ShiftModifier);
+    QVERIFY(!dialog.MainText->textCursor().hasSelection());
+
+    dialog.resize(10, 10);
+    QTRY_VERIFY(dialog.MainText->width() >= 500 && dialog.MainText->height() >= 70);
+    QVERIFY(dialog.width() > 500);
+    QVERIFY(dialog.height() > 70 + dialog.findChild<QToolBar *>()->height());
+}
+
+void tst_Printing::filePrintPrintsTheView_data()
+{
+    QTest::addColumn<bool>("selectSecondLine");
+    QTest::addColumn<bool>("chooseSelection");
+    QTest::addColumn<QStringList>("expectedWords");
+
+    QTest::newRow("no selection, all pages") << false << false << allWords;
+    QTest::newRow("selection, all pages") << true << false << allWords;
+    QTest::newRow("selection, selection range") << true << true << QStringList {"Bravo", "second"};
+}
+
+void tst_Printing::filePrintPrintsTheView()
+{
+    QFETCH(bool, selectSecondLine);
+    QFETCH(bool, chooseSelection);
+    QFETCH(QStringList, expectedWords);
+
+    const QString fileName = outputDir.filePath(QStringLiteral("printed.pdf"));
+    QFile::remove(fileName);
+    PrintDialog dialog;
+    fillView(&dialog, selectSecondLine);
+    dialog.show();
+    const QString textBefore = dialog.MainText->toHtml();
+    const QString selectedBefore = dialog.MainText->textCursor().selectedText();
+
+    QString title;
+    bool selectionOffered = !selectSecondLine;
+    PrinterState state;
+    QObject *parent = nullptr;
+    ModalSteps modal;
+    modal.expect("QPrintDialog", [&](QWidget *widget) {
+        auto *printDialog = qobject_cast<QPrintDialog *>(widget);
+        title = printDialog->windowTitle();
+        selectionOffered = printDialog->testOption(QAbstractPrintDialog::PrintSelection);
+        state = PrinterState::of(printDialog->printer());
+        parent = printDialog->parent();
+        printToPdf(printDialog->printer(), fileName);
+        if (chooseSelection)
+            printDialog->setPrintRange(QAbstractPrintDialog::Selection);
+        printDialog->done(QDialog::Accepted);
+    });
+    toolBarAction(&dialog, 0)->trigger();
+    QVERIFY2(modal.failure().isEmpty(), qPrintable(modal.failure()));
+
+    QCOMPARE(title, QStringLiteral("Print Document"));
+    QCOMPARE(selectionOffered, selectSecondLine);
+    QCOMPARE(parent, &dialog);
+    verifyFreshPrinter(state);
+    // The print dialog is gone once the slot returns.
+    QVERIFY(!dialog.findChild<QPrintDialog *>());
+    // Printing leaves the view as it was.
+    QCOMPARE(dialog.MainText->toHtml(), textBefore);
+    QCOMPARE(dialog.MainText->textCursor().selectedText(), selectedBefore);
+
+    verifyReportPages(readPdf(fileName), expectedWords);
+}
+
+void tst_Printing::nothingCarriesOver_data()
+{
+    QTest::addColumn<int>("firstAction");
+    QTest::addColumn<int>("secondAction");
+
+    const int print = 0;
+    const int preview = 1;
+    QTest::newRow("cancelled print, then print") << print << print;
+    QTest::newRow("cancelled print, then preview") << print << preview;
+    QTest::newRow("landscape preview, then print") << preview << print;
+    QTest::newRow("landscape preview, then preview") << preview << preview;
+}
+
+// Whatever is chosen in one print or preview dialog, the next one starts from the set-up again.
+void tst_Printing::nothingCarriesOver()
+{
+    QFETCH(int, firstAction);
+    QFETCH(int, secondAction);
+
+    const QString fileName = outputDir.filePath(QStringLiteral("cancelled.pdf"));
+    QFile::remove(fileName);
+    PrintDialog dialog;
+    fillView(&dialog, true);
+    dialog.show();
+
+    // Landscape, wider margins, a print range and an output file, then closed without printing.
+    PrinterState changed;
+    const auto changeAndClose = [&](QWidget *widget) {
+        if (auto *printDialog = qobject_cast<QPrintDialog *>(widget)) {
+            QPrinter *printer = printDialog->printer();
+            printToPdf(printer, fileName);
+            printer->setPageOrientation(QPageLayout::Landscape);
+            printer->setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+            printer->setPrintRange(QPrinter::Selection);
+            changed = PrinterState::of(printer);
+            printDialog->reject();
+        } else {
+            auto *preview = qobject_cast<QPrintPreviewDialog *>(widget);
+            actionWithText(preview, QStringLiteral("Landscape"))->trigger();
+            preview->printer()->setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+            changed = PrinterState::of(preview->printer());
+            preview->reject();
+        }
+    };
+    PrinterState second;
+    const auto lookAndClose = [&](QWidget *widget) {
+        auto *printDialog = qobject_cast<QPrintDialog *>(widget);
+        auto *preview = qobject_cast<QPrintPreviewDialog *>(widget);
+        second = PrinterState::of(printDialog ? printDialog->printer() : preview->printer());
+        static_cast<QDialog *>(widget)->reject();
+    };
+    const char *const classes[] = {"QPrintDialog", "QPrintPreviewDialog"};
+
+    ModalSteps modal;
+    modal.expect(classes[firstAction], changeAndClose);
+    modal.expect(classes[secondAction], lookAndClose);
+    toolBarAction(&dialog, firstAction)->trigger();
+    toolBarAction(&dialog, secondAction)->trigger();
+    QVERIFY2(modal.failure().isEmpty(), qPrintable(modal.failure()));
+
+    QCOMPARE(changed.orientation, QPageLayout::Landscape);
+    QCOMPARE(changed.margins, QMarginsF(20, 20, 20, 20));
+    // A cancelled print dialog prints nothing.
+    QVERIFY(!QFile::exists(fileName));
+    verifyFreshPrinter(second);
+}
+
+void tst_Printing::reportPreviewShowsWholeViewAndPrintsFromItself()
+{
+    const QString fileName = outputDir.filePath(QStringLiteral("preview.pdf"));
+    QFile::remove(fileName);
+    PrintDialog dialog;
+    fillView(&dialog, true);
+    dialog.show();
+
+    QString title;
+    bool isModal = false;
+    QObject *parent = nullptr;
+    PrinterState state;
+    int previewPages = 0;
+    ModalSteps modal;
+    modal.expect("QPrintPreviewDialog", [&](QWidget *widget) {
+        auto *preview = qobject_cast<QPrintPreviewDialog *>(widget);
+        title = preview->windowTitle();
+        isModal = preview->isModal();
+        parent = preview->parent();
+        state = PrinterState::of(preview->printer());
+        previewPages = preview->findChild<QPrintPreviewWidget *>()->pageCount();
+        printToPdf(preview->printer(), fileName);
+        triggerLater(actionWithText(preview, QStringLiteral("Print")));
+    });
+    // Accepting the print dialog of the preview window prints and closes the preview window.
+    modal.expect("QPrintDialog", [](QWidget *widget) { static_cast<QDialog *>(widget)->done(QDialog::Accepted); });
+    toolBarAction(&dialog, 1)->trigger();
+    QVERIFY2(modal.failure().isEmpty(), qPrintable(modal.failure()));
+
+    QCOMPARE(title, QStringLiteral("Предварительный просмотр"));
+    QVERIFY(isModal);
+    QCOMPARE(parent, &dialog);
+    verifyFreshPrinter(state);
+    QCOMPARE(previewPages, 1);
+    QCOMPARE(dialog.MainText->textCursor().selectedText(), QStringLiteral("Bravo second"));
+    // The whole view, although a line is selected.
+    verifyReportPages(readPdf(fileName), allWords);
+}
+
+void tst_Printing::mainWindowPreviewShowsEmptyReportPage()
+{
+    const QString fileName = outputDir.filePath(QStringLiteral("mainpreview.pdf"));
+    QFile::remove(fileName);
+    MainWindowImpl window;
+    window.reportText = QStringLiteral("<p>Not on the page</p>");
+    window.show();
+
+    QString title;
+    QObject *parent = nullptr;
+    PrinterState state;
+    int previewPages = 0;
+    ModalSteps modal;
+    modal.expect("QPrintPreviewDialog", [&](QWidget *widget) {
+        auto *preview = qobject_cast<QPrintPreviewDialog *>(widget);
+        title = preview->windowTitle();
+        parent = preview->parent();
+        state = PrinterState::of(preview->printer());
+        previewPages = preview->findChild<QPrintPreviewWidget *>()->pageCount();
+        printToPdf(preview->printer(), fileName);
+        triggerLater(actionWithText(preview, QStringLiteral("Print")));
+    });
+    modal.expect("QPrintDialog", [](QWidget *widget) { static_cast<QDialog *>(widget)->done(QDialog::Accepted); });
+    QVERIFY(QMetaObject::invokeMethod(&window, "filePrintPreview"));
+    QVERIFY2(modal.failure().isEmpty(), qPrintable(modal.failure()));
+
+    QPrinter printer;
+    QCOMPARE(title, QPrintPreviewDialog(&printer).windowTitle());
+    QCOMPARE(parent, &window);
+    verifyFreshPrinter(state);
+    QCOMPARE(previewPages, 1);
+    const Pdf pdf = readPdf(fileName);
+    QCOMPARE(pdf.pages, 1);
+    verifyReportPages(pdf, {});
+}
+
+QTEST_MAIN(tst_Printing)
+#include "tst_printing.moc"
