@@ -3,8 +3,12 @@
 #include "printdialog.h"
 #include "reportpage.h"
 #include "reportprinter.h"
+#include "setdialog.h"
+#include "settingsfile.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTextDocument>
@@ -108,4 +112,18 @@ bool MainWindowImpl::print()
 
 void MainWindowImpl::setFunction()
 {
+    SetDialog dialog(this);
+    if (dialog.exec() == QDialog::Rejected)
+        return;
+
+    organizationName = dialog.organizationNameLineEdit->text();
+    organizationAddress = dialog.organizationAdressLineEdit->text();
+    organizationContacts = dialog.organizationContactsLineEdit->text();
+
+    SettingsFile file;
+    if (!file.write({organizationName, organizationAddress, organizationContacts})) {
+        QMessageBox::warning(this, QStringLiteral("Информация об организации"),
+            QStringLiteral("Не удалось сохранить сведения об организации в файл «%1».\n\n%2")
+                .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+    }
 }

@@ -1,1 +1,168 @@
 #include "settingsfile.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QHash>
+#include <QSaveFile>
+#include <QTextCodec>
+
+namespace {
+
+const qint64 chunkSize = 64 * 1024;
+
+QTextCodec *windows1251()
+{
+    return QTextCodec::codecForName("Windows-1251");
+}
+
+// Reads like QTextStream::readLine with BOM detection on: a leading UTF-8, UTF-16 or
+// UTF-32 BOM selects that encoding, a carriage return before a line feed or at the end of the data is
+// dropped, nothing is trimmed, and the end of the data gives empty fields.
+OrganizationDetails readDetails(QIODevice *device)
+{
+    QByteArray chunk = device->read(chunkSize);
+    QTextCodec *codec = QTextCodec::codecForUtfText(chunk, windows1251());
+    QTextCodec::ConverterState state;
+    QString text;
+    qsizetype lineFeeds = 0;
+    while (!chunk.isEmpty()) {
+        const QString decoded = codec->toUnicode(chunk.constData(), int(chunk.size()), &state);
+        lineFeeds += decoded.count(u'\n');
+        text += decoded;
+        // Lines after the third are never read.
+        if (lineFeeds >= 3)
+            break;
+        chunk = device->read(chunkSize);
+    }
+
+    OrganizationDetails details;
+    QString *const fields[] = {&details.name, &details.address, &details.contacts};
+    qsizetype start = 0;
+    for (QString *field : fields) {
+        if (start >= text.size())
+            break;
+        qsizetype end = text.indexOf(u'\n', start);
+        const qsizetype next = end < 0 ? text.size() : end + 1;
+        if (end < 0)
+            end = text.size();
+        if (end > start && text.at(end - 1) == u'\r')
+            --end;
+        *field = text.mid(start, end - start);
+        start = next;
+    }
+    return details;
+}
+
+// One byte per character; whatever Windows-1251 cannot hold becomes "?". The codec
+// substitutes "?" itself for most such characters but drops invisible ones (U+200B,
+// U+FEFF) without a trace, so characters that do not survive a round trip are
+// replaced here.
+QByteArray toWindows1251(const QString &text)
+{
+    QTextCodec *codec = windows1251();
+    const QByteArray bytes = codec->fromUnicode(text);
+    if (codec->toUnicode(bytes) == text)
+        return bytes;
+
+    QByteArray result;
+    result.reserve(text.size());
+    QHash<char32_t, char> known;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        qsizetype length = 1;
+        char32_t code = text.at(i).unicode();
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            length = 2;
+            code = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+        }
+        auto it = known.constFind(code);
+        if (it == known.constEnd()) {
+            const QStringView character = QStringView(text).mid(i, length);
+            const QByteArray encoded = codec->fromUnicode(character);
+            const bool held = encoded.size() == 1 && codec->toUnicode(encoded) == character;
+            it = known.insert(code, held ? encoded.at(0) : '?');
+        }
+        result += *it;
+        i += length - 1;
+    }
+    return result;
+}
+
+// A line break inside a field would start the next field, so each carriage return
+// and line feed is stored as one blank.
+QByteArray encodeField(QString text)
+{
+    text.replace(u'\r', u' ');
+    text.replace(u'\n', u' ');
+    return toWindows1251(text);
+}
+
+} // namespace
+
+QString SettingsFile::defaultFileName()
+{
+    return QStringLiteral("src/setting.conf");
+}
+
+SettingsFile::SettingsFile(const QString &fileName)
+    : m_fileName(fileName)
+{
+}
+
+bool SettingsFile::exists() const
+{
+    return QFile::exists(m_fileName);
+}
+
+bool SettingsFile::read(OrganizationDetails *details)
+{
+    m_errorString.clear();
+    QFile file(m_fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_errorString = file.errorString();
+        return false;
+    }
+    *details = readDetails(&file);
+    return true;
+}
+
+bool SettingsFile::write(const OrganizationDetails &details)
+{
+    m_errorString.clear();
+    const QByteArray bytes = encode(details);
+
+    // QSaveFile refuses a read-only file and never creates the folder. Unbuffered, a
+    // short write (disk full, file size limit) shows up here; buffered, commit() would
+    // keep the truncated file.
+    QSaveFile file(m_fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        m_errorString = file.errorString();
+        return false;
+    }
+    for (qint64 written = 0; written < bytes.size();) {
+        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
+        if (count <= 0) {
+            m_errorString = file.errorString();
+            file.cancelWriting();
+            return false;
+        }
+        written += count;
+    }
+    if (!file.commit()) {
+        m_errorString = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+OrganizationDetails SettingsFile::decode(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return readDetails(&buffer);
+}
+
+QByteArray SettingsFile::encode(const OrganizationDetails &details)
+{
+    return encodeField(details.name) + '\n' + encodeField(details.address) + '\n' + encodeField(details.contacts);
+}

@@ -1,1 +1,44 @@
 #pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The organization's details, in the order of the file's lines.
+struct OrganizationDetails
+{
+    QString name;
+    QString address;
+    QString contacts;
+};
+
+// The settings file: three lines in Windows-1251 whatever the system locale,
+// separated by bare line feeds, none after the last, no BOM.
+class SettingsFile
+{
+public:
+    static QString defaultFileName();
+
+    explicit SettingsFile(const QString &fileName = defaultFileName());
+
+    QString fileName() const
+    {
+        return m_fileName;
+    }
+    bool exists() const;
+
+    // False when the file cannot be opened; details are then left as they were.
+    bool read(OrganizationDetails *details);
+    // All or nothing: on failure the previous file, if any, is left untouched.
+    bool write(const OrganizationDetails &details);
+    QString errorString() const
+    {
+        return m_errorString;
+    }
+
+    static OrganizationDetails decode(const QByteArray &bytes);
+    static QByteArray encode(const OrganizationDetails &details);
+
+private:
+    QString m_fileName;
+    QString m_errorString;
+};

@@ -279,8 +279,8 @@ void tst_Printing::initTestCase()
     QVERIFY(outputDir.isValid());
     // poppler-utils reads the printed pages back.
     QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()
-                 && !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty(),
-             "pdftotext and pdfinfo (poppler-utils) are needed to read the printed pages");
+            && !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty(),
+        "pdftotext and pdfinfo (poppler-utils) are needed to read the printed pages");
 }
 
 void tst_Printing::printerSetUpChangesOnlyOrientationAndMargins()
