@@ -1,4 +1,5 @@
 #include "mainwindowimpl.h"
+#include "modaldriver.h"
 #include "printdialog.h"
 #include "reportpage.h"
 #include "reportprinter.h"
@@ -18,84 +19,6 @@ namespace {
 
 const double millimetre = 72 / 25.4; // in points
 const double reportMargin = 5 * millimetre;
-
-// Answers the modal widgets that the code under test opens, one step per widget, in order:
-// a step waits until the active modal widget is of its class. Once the deadline has passed,
-// whatever is left open is rejected, so a test fails instead of hanging.
-class ModalSteps : public QObject
-{
-public:
-    using Handler = std::function<void(QWidget *)>;
-
-    explicit ModalSteps(int deadlineMs = 20000)
-    {
-        connect(&poll, &QTimer::timeout, this, &ModalSteps::answer);
-        poll.start(20);
-        watchdog.setSingleShot(true);
-        connect(&watchdog, &QTimer::timeout, this, [this] {
-            timedOut = true;
-            rejectOpenDialogs();
-        });
-        watchdog.start(deadlineMs);
-    }
-
-    void expect(const char *className, Handler handler)
-    {
-        steps.append({className, std::move(handler)});
-    }
-
-    // Empty when every step ran before the deadline.
-    QString failure() const
-    {
-        if (!timedOut && steps.isEmpty())
-            return {};
-        QString message
-            = QStringLiteral("modal steps left undone, next waiting for %1")
-                  .arg(steps.isEmpty() ? QStringLiteral("nothing") : QString::fromLatin1(steps.first().className));
-        if (timedOut)
-            message += QStringLiteral("; rejected by the watchdog");
-        return message;
-    }
-
-private:
-    struct Step
-    {
-        QByteArray className;
-        Handler handler;
-    };
-
-    void answer()
-    {
-        if (timedOut) {
-            rejectOpenDialogs();
-            return;
-        }
-        QWidget *modal = QApplication::activeModalWidget();
-        if (steps.isEmpty() || !modal || !modal->isVisible()
-            || steps.first().className != modal->metaObject()->className())
-            return;
-        const Step step = steps.takeFirst();
-        step.handler(modal);
-    }
-
-    static void rejectOpenDialogs()
-    {
-        for (int i = 0; i < 10; ++i) {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal)
-                return;
-            if (auto *dialog = qobject_cast<QDialog *>(modal))
-                dialog->reject();
-            else
-                modal->close();
-        }
-    }
-
-    QList<Step> steps;
-    QTimer poll;
-    QTimer watchdog;
-    bool timedOut = false;
-};
 
 // An action that opens a modal dialog runs its own event loop, which would hold up the
 // polling timer if it ran inside the timer's slot: trigger it from the event loop instead.
@@ -247,6 +170,33 @@ void verifyFreshPrinter(const PrinterState &state)
     QVERIFY(state.outputFile.isEmpty());
 }
 
+// What a preview window showed before it printed.
+struct SeenPreview
+{
+    QString title;
+    bool isModal = false;
+    QObject *parent = nullptr;
+    PrinterState state;
+    int pages = 0;
+};
+
+// The next preview window is looked at, then printed to the PDF file through its own print
+// command; accepting that print dialog prints and closes the preview window.
+void expectPreviewPrintedTo(ModalDriver *modal, const QString &fileName, SeenPreview *seen)
+{
+    modal->expect("QPrintPreviewDialog", [=](QWidget *widget) {
+        auto *preview = qobject_cast<QPrintPreviewDialog *>(widget);
+        seen->title = preview->windowTitle();
+        seen->isModal = preview->isModal();
+        seen->parent = preview->parent();
+        seen->state = PrinterState::of(preview->printer());
+        seen->pages = preview->findChild<QPrintPreviewWidget *>()->pageCount();
+        printToPdf(preview->printer(), fileName);
+        triggerLater(actionWithText(preview, QStringLiteral("Print")));
+    });
+    modal->expect("QPrintDialog", [](QWidget *widget) { static_cast<QDialog *>(widget)->done(QDialog::Accepted); });
+}
+
 } // namespace
 
 class tst_Printing : public QObject
@@ -363,7 +313,7 @@ void tst_Printing::printOpensFreshReportDialogOnEmptyPage()
     const QImage previewIcon = QIcon(QStringLiteral(":/icons/print-preview.png")).pixmap(16).toImage();
 
     MainWindowImpl window;
-    ModalSteps modal;
+    ModalDriver modal;
     const auto look = [&](QWidget *widget) {
         auto *dialog = qobject_cast<PrintDialog *>(widget);
         Seen s;
@@ -392,10 +342,14 @@ void tst_Printing::printOpensFreshReportDialogOnEmptyPage()
     modal.expect("PrintDialog", look);
     modal.expect("PrintDialog", look);
 
-    window.printAction->trigger();
     bool returned = false;
-    QVERIFY(QMetaObject::invokeMethod(&window, "print", Q_RETURN_ARG(bool, returned)));
-    QVERIFY2(modal.failure().isEmpty(), qPrintable(modal.failure()));
+    bool invoked = false;
+    QCOMPARE(modal.run([&] {
+        window.printAction->trigger();
+        invoked = QMetaObject::invokeMethod(&window, "print", Q_RETURN_ARG(bool, returned));
+    }),
+        QStringList());
+    QVERIFY(invoked);
 
     QVERIFY(returned);
     QCOMPARE(window.reportText, QString::fromLatin1(reportPageTemplate));
@@ -476,7 +430,7 @@ void tst_Printing::filePrintPrintsTheView()
     bool selectionOffered = !selectSecondLine;
     PrinterState state;
     QObject *parent = nullptr;
-    ModalSteps modal;
+    ModalDriver modal;
     modal.expect("QPrintDialog", [&](QWidget *widget) {
         auto *printDialog = qobject_cast<QPrintDialog *>(widget);
         title = printDialog->windowTitle();
@@ -488,8 +442,7 @@ void tst_Printing::filePrintPrintsTheView()
             printDialog->setPrintRange(QAbstractPrintDialog::Selection);
         printDialog->done(QDialog::Accepted);
     });
-    toolBarAction(&dialog, 0)->trigger();
-    QVERIFY2(modal.failure().isEmpty(), qPrintable(modal.failure()));
+    QCOMPARE(modal.run([&] { toolBarAction(&dialog, 0)->trigger(); }), QStringList());
 
     QCOMPARE(title, QStringLiteral("Print Document"));
     QCOMPARE(selectionOffered, selectSecondLine);
@@ -557,12 +510,14 @@ void tst_Printing::nothingCarriesOver()
     };
     const char *const classes[] = {"QPrintDialog", "QPrintPreviewDialog"};
 
-    ModalSteps modal;
+    ModalDriver modal;
     modal.expect(classes[firstAction], changeAndClose);
     modal.expect(classes[secondAction], lookAndClose);
-    toolBarAction(&dialog, firstAction)->trigger();
-    toolBarAction(&dialog, secondAction)->trigger();
-    QVERIFY2(modal.failure().isEmpty(), qPrintable(modal.failure()));
+    QCOMPARE(modal.run([&] {
+        toolBarAction(&dialog, firstAction)->trigger();
+        toolBarAction(&dialog, secondAction)->trigger();
+    }),
+        QStringList());
 
     QCOMPARE(changed.orientation, QPageLayout::Landscape);
     QCOMPARE(changed.margins, QMarginsF(20, 20, 20, 20));
@@ -579,32 +534,16 @@ void tst_Printing::reportPreviewShowsWholeViewAndPrintsFromItself()
     fillView(&dialog, true);
     dialog.show();
 
-    QString title;
-    bool isModal = false;
-    QObject *parent = nullptr;
-    PrinterState state;
-    int previewPages = 0;
-    ModalSteps modal;
-    modal.expect("QPrintPreviewDialog", [&](QWidget *widget) {
-        auto *preview = qobject_cast<QPrintPreviewDialog *>(widget);
-        title = preview->windowTitle();
-        isModal = preview->isModal();
-        parent = preview->parent();
-        state = PrinterState::of(preview->printer());
-        previewPages = preview->findChild<QPrintPreviewWidget *>()->pageCount();
-        printToPdf(preview->printer(), fileName);
-        triggerLater(actionWithText(preview, QStringLiteral("Print")));
-    });
-    // Accepting the print dialog of the preview window prints and closes the preview window.
-    modal.expect("QPrintDialog", [](QWidget *widget) { static_cast<QDialog *>(widget)->done(QDialog::Accepted); });
-    toolBarAction(&dialog, 1)->trigger();
-    QVERIFY2(modal.failure().isEmpty(), qPrintable(modal.failure()));
+    SeenPreview seen;
+    ModalDriver modal;
+    expectPreviewPrintedTo(&modal, fileName, &seen);
+    QCOMPARE(modal.run([&] { toolBarAction(&dialog, 1)->trigger(); }), QStringList());
 
-    QCOMPARE(title, QStringLiteral("Предварительный просмотр"));
-    QVERIFY(isModal);
-    QCOMPARE(parent, &dialog);
-    verifyFreshPrinter(state);
-    QCOMPARE(previewPages, 1);
+    QCOMPARE(seen.title, QStringLiteral("Предварительный просмотр"));
+    QVERIFY(seen.isModal);
+    QCOMPARE(seen.parent, &dialog);
+    verifyFreshPrinter(seen.state);
+    QCOMPARE(seen.pages, 1);
     QCOMPARE(dialog.MainText->textCursor().selectedText(), QStringLiteral("Bravo second"));
     // The whole view, although a line is selected.
     verifyReportPages(readPdf(fileName), allWords);
@@ -618,29 +557,19 @@ void tst_Printing::mainWindowPreviewShowsEmptyReportPage()
     window.reportText = QStringLiteral("<p>Not on the page</p>");
     window.show();
 
-    QString title;
-    QObject *parent = nullptr;
-    PrinterState state;
-    int previewPages = 0;
-    ModalSteps modal;
-    modal.expect("QPrintPreviewDialog", [&](QWidget *widget) {
-        auto *preview = qobject_cast<QPrintPreviewDialog *>(widget);
-        title = preview->windowTitle();
-        parent = preview->parent();
-        state = PrinterState::of(preview->printer());
-        previewPages = preview->findChild<QPrintPreviewWidget *>()->pageCount();
-        printToPdf(preview->printer(), fileName);
-        triggerLater(actionWithText(preview, QStringLiteral("Print")));
-    });
-    modal.expect("QPrintDialog", [](QWidget *widget) { static_cast<QDialog *>(widget)->done(QDialog::Accepted); });
-    QVERIFY(QMetaObject::invokeMethod(&window, "filePrintPreview"));
-    QVERIFY2(modal.failure().isEmpty(), qPrintable(modal.failure()));
+    SeenPreview seen;
+    ModalDriver modal;
+    expectPreviewPrintedTo(&modal, fileName, &seen);
+    bool invoked = false;
+    QCOMPARE(modal.run([&] { invoked = QMetaObject::invokeMethod(&window, "filePrintPreview"); }), QStringList());
+    QVERIFY(invoked);
 
     QPrinter printer;
-    QCOMPARE(title, QPrintPreviewDialog(&printer).windowTitle());
-    QCOMPARE(parent, &window);
-    verifyFreshPrinter(state);
-    QCOMPARE(previewPages, 1);
+    QCOMPARE(seen.title, QPrintPreviewDialog(&printer).windowTitle());
+    QVERIFY(seen.isModal);
+    QCOMPARE(seen.parent, &window);
+    verifyFreshPrinter(seen.state);
+    QCOMPARE(seen.pages, 1);
     const Pdf pdf = readPdf(fileName);
     QCOMPARE(pdf.pages, 1);
     verifyReportPages(pdf, {});
