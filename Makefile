@@ -8,7 +8,7 @@ SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 PACKAGES := cmake make g++ pkg-config \
 	qt6-base-dev qt6-base-dev-tools qt6-5compat-dev libqt6core5compat6-dev qt6-qpa-plugins \
 	fonts-dejavu-core fonts-liberation2 \
-	xvfb xauth xdotool poppler-utils
+	libx11-dev xvfb xauth xdotool poppler-utils
 
 .PHONY: all deps build run test clean
 

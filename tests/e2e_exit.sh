@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Starts the program on an X display, leaves it the way a user does (Меню, then Выход)
-# and checks that the process ends with exit code 0. Run under xvfb-run.
+# Starts the program on an X display, closes it the way a user does and checks that
+# the process ends with exit code 0. Run under xvfb-run.
+#   e2e_exit.sh PROGRAM menu              Меню, then Выход
+#   e2e_exit.sh PROGRAM close CLOSEWINDOW the window's close button, through CLOSEWINDOW
 set -u
 
 program=$1
+how=$2
 export QT_QPA_PLATFORM=xcb
 
 # Arguments the program does not know are ignored.
@@ -21,22 +24,29 @@ if [ -z "$window" ]; then
     kill "$pid" 2>/dev/null
     exit 1
 fi
+sleep 0.5
 
-eval "$(xdotool getwindowgeometry --shell "$window")"
-sleep 0.5
-# "Меню" is the first entry of the menu bar; its last item is "Выход".
-xdotool mousemove $((X + 25)) $((Y + 12)) click 1
-sleep 0.5
-xdotool key Up
-sleep 0.2
-xdotool key Return
+case "$how" in
+menu)
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    # "Меню" is the first entry of the menu bar; its last item is "Выход".
+    xdotool mousemove $((X + 25)) $((Y + 12)) click 1
+    sleep 0.5
+    xdotool key Up
+    sleep 0.2
+    xdotool key Return
+    ;;
+close)
+    "$3" "$window"
+    ;;
+esac
 
 for _ in $(seq 100); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
 done
 if kill -0 "$pid" 2>/dev/null; then
-    echo "FAIL: the program is still running after Выход"
+    echo "FAIL: the program is still running after closing its window ($how)"
     kill "$pid"
     exit 1
 fi
@@ -44,7 +54,7 @@ fi
 wait "$pid"
 code=$?
 if [ "$code" -ne 0 ]; then
-    echo "FAIL: exit code $code"
+    echo "FAIL: exit code $code ($how)"
     exit 1
 fi
-echo "PASS: closed through Меню > Выход with exit code 0"
+echo "PASS: closed ($how) with exit code 0"
