@@ -1,13 +1,29 @@
 #!/usr/bin/env bash
 # Starts the program on an X display, closes it the way a user does and checks that
 # the process ends with exit code 0. Run under xvfb-run.
-#   e2e_exit.sh PROGRAM menu              Меню, then Выход
-#   e2e_exit.sh PROGRAM close CLOSEWINDOW the window's close button, through CLOSEWINDOW
+#   e2e_program.sh PROGRAM menu              Меню, then Выход
+#   e2e_program.sh PROGRAM close CLOSEWINDOW the window's close button, through CLOSEWINDOW
+#   e2e_program.sh PROGRAM qt-arguments      Qt's own -platform argument, with no display at all
 set -u
 
 program=$1
 how=$2
 export QT_QPA_PLATFORM=xcb
+
+if [ "$how" = qt-arguments ]; then
+    # Without a display the program only starts when Qt takes "-platform offscreen" for itself.
+    env -u DISPLAY -u QT_QPA_PLATFORM "$program" -platform offscreen &
+    pid=$!
+    sleep 2
+    if ! kill -0 "$pid" 2>/dev/null; then
+        wait "$pid"
+        echo "FAIL: with -platform offscreen the program ended at once (exit code $?)"
+        exit 1
+    fi
+    kill "$pid"
+    echo "PASS: -platform offscreen taken by Qt"
+    exit 0
+fi
 
 # Arguments the program does not know are ignored.
 "$program" --no-such-option extra &
