@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QHash>
 #include <QSaveFile>
 #include <QTextCodec>
 
@@ -66,22 +65,14 @@ QByteArray toWindows1251(const QString &text)
 
     QByteArray result;
     result.reserve(text.size());
-    QHash<char32_t, char> known;
     for (qsizetype i = 0; i < text.size(); ++i) {
         qsizetype length = 1;
-        char32_t code = text.at(i).unicode();
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
             length = 2;
-            code = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
-        }
-        auto it = known.constFind(code);
-        if (it == known.constEnd()) {
-            const QStringView character = QStringView(text).mid(i, length);
-            const QByteArray encoded = codec->fromUnicode(character);
-            const bool held = encoded.size() == 1 && codec->toUnicode(encoded) == character;
-            it = known.insert(code, held ? encoded.at(0) : '?');
-        }
-        result += *it;
+        const QStringView character = QStringView(text).mid(i, length);
+        const QByteArray encoded = codec->fromUnicode(character);
+        const bool held = encoded.size() == 1 && codec->toUnicode(encoded) == character;
+        result += held ? encoded.at(0) : '?';
         i += length - 1;
     }
     return result;
