@@ -5,8 +5,8 @@ BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-PACKAGES := cmake make g++ pkg-config \
-	qt6-base-dev qt6-base-dev-tools qt6-5compat-dev libqt6core5compat6-dev qt6-qpa-plugins \
+PACKAGES := cmake make g++ \
+	qt6-base-dev qt6-base-dev-tools qt6-5compat-dev qt6-qpa-plugins \
 	fonts-dejavu-core fonts-liberation2 \
 	libx11-dev xvfb xauth xdotool poppler-utils
 

@@ -74,10 +74,16 @@ void MainWindowImpl::Reset()
     for (QCheckBox *box : boxes)
         box->setEnabled(true);
 
-    for (QButtonGroup *group : {buttonGroup_2, buttonGroup_3, buttonGroup_4, buttonGroup_5}) {
+    const QList<QPair<QButtonGroup *, QList<QRadioButton *>>> groups = {
+        {buttonGroup_2, {radioButton_4, radioButton_5, radioButton_6}},
+        {buttonGroup_3, {radioButton_7, radioButton_8, radioButton_9}},
+        {buttonGroup_4, {radioButton_10, radioButton_11}},
+        {buttonGroup_5, {radioButton_12, radioButton_13}},
+    };
+    for (const auto &[group, buttons] : groups) {
         // An exclusive group keeps its checked button checked; lift exclusivity to clear it.
         group->setExclusive(false);
-        for (QAbstractButton *button : group->buttons())
+        for (QRadioButton *button : buttons)
             button->setChecked(false);
         group->setExclusive(true);
     }

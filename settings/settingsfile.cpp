@@ -1,7 +1,9 @@
 #include "settingsfile.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTextCodec>
 
@@ -87,6 +89,23 @@ QByteArray encodeField(QString text)
     return toWindows1251(text);
 }
 
+// Why a save failed, in Russian: the usual causes by name, anything else with Qt's own text.
+QString saveFailureReason(const QString &fileName, const QString &detail)
+{
+    const QFileInfo file(fileName);
+    const QFileInfo folder(file.absolutePath());
+    const QString folderName = QDir::toNativeSeparators(file.path());
+    if (!folder.isDir())
+        return QStringLiteral("Папка «%1» не найдена.").arg(folderName);
+    if (file.isDir())
+        return QStringLiteral("На месте файла находится папка.");
+    if (file.exists() && !file.isWritable())
+        return QStringLiteral("Файл защищён от записи.");
+    if (!folder.isWritable())
+        return QStringLiteral("Нет права на запись в папку «%1».").arg(folderName);
+    return QStringLiteral("Ошибка записи: %1").arg(detail);
+}
+
 } // namespace
 
 QString SettingsFile::defaultFileName()
@@ -126,20 +145,20 @@ bool SettingsFile::write(const OrganizationDetails &details)
     // keep the truncated file.
     QSaveFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        m_errorString = file.errorString();
+        m_errorString = saveFailureReason(m_fileName, file.errorString());
         return false;
     }
     for (qint64 written = 0; written < bytes.size();) {
         const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
         if (count <= 0) {
-            m_errorString = file.errorString();
+            m_errorString = saveFailureReason(m_fileName, file.errorString());
             file.cancelWriting();
             return false;
         }
         written += count;
     }
     if (!file.commit()) {
-        m_errorString = file.errorString();
+        m_errorString = saveFailureReason(m_fileName, file.errorString());
         return false;
     }
     return true;

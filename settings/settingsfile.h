@@ -28,7 +28,8 @@ public:
 
     // False when the file cannot be opened; details are then left as they were.
     bool read(OrganizationDetails *details);
-    // All or nothing: on failure the previous file, if any, is left untouched.
+    // All or nothing: on failure the previous file, if any, is left untouched, and
+    // errorString() says why in Russian.
     bool write(const OrganizationDetails &details);
     QString errorString() const
     {

@@ -23,6 +23,7 @@ private slots:
     void metaObject();
 
     void checklistAtStart();
+    void looks();
     void buttonsLineUpAtRightEdge();
 
     void scoring_data();
@@ -262,6 +263,46 @@ void tst_MainWindow::checklistAtStart()
     QCOMPARE(window->label_11->text(),
         QStringLiteral("Помимо местной локализации в патологический процесс \nвовлечены другие органы"));
     QCOMPARE(window->label_27->text(), QStringLiteral("Периферические лимфатические органы "));
+    QCOMPARE(window->label_55->text(),
+        QStringLiteral("Увеличение региональных и периферических лимфатических узлов, "
+                       "\nувеличение печени и/или селезенки"));
+    QCOMPARE(window->label_57->text(), QStringLiteral("Увеличение региональных лимфатических узлов "));
+}
+
+void tst_MainWindow::looks()
+{
+    const QPalette palette = window->palette();
+    QCOMPARE(palette.color(QPalette::Active, QPalette::Window), QColor(220, 228, 254));
+    QCOMPARE(palette.color(QPalette::Inactive, QPalette::Button), QColor(220, 228, 254));
+    QCOMPARE(palette.color(QPalette::Disabled, QPalette::WindowText), QColor(110, 114, 127));
+    QCOMPARE(palette.color(QPalette::Disabled, QPalette::Base), QColor(220, 228, 254));
+    QCOMPARE(palette.color(QPalette::Active, QPalette::ToolTipBase), QColor(255, 255, 220));
+
+    struct Look
+    {
+        QWidget *widget;
+        bool bold;
+        bool italic;
+    };
+    const Look looks[] = {
+        {window->label_75, true, false}, // caption
+        {window->currentDate, false, false}, // field
+        {window->label_6, true, true}, // title row
+        {window->label_71, true, true}, // group header
+        {window->label_8, false, false}, // finding
+        {window->label_9, false, false}, // indent
+        {window->checkBox_1, false, false}, // option
+        {window->StepenTyazhesti, true, false}, // verdict
+        {window->resultButton, true, false},
+    };
+    for (const Look &look : looks) {
+        const QFont font = look.widget->font();
+        QVERIFY2(font.family() == QStringLiteral("MS Shell Dlg 2") || font.families().contains("MS Shell Dlg 2"),
+            qPrintable(look.widget->objectName()));
+        QCOMPARE(font.pointSize(), 12);
+        QCOMPARE(font.bold(), look.bold);
+        QCOMPARE(font.italic(), look.italic);
+    }
 }
 
 void tst_MainWindow::buttonsLineUpAtRightEdge()

@@ -212,6 +212,7 @@ private slots:
 
     void printOpensFreshReportDialogOnEmptyPage();
     void viewIsReadOnlyAndKeepsItsMinimumSize();
+    void metaObject();
 
     void filePrintPrintsTheView_data();
     void filePrintPrintsTheView();
@@ -399,6 +400,25 @@ void tst_Printing::viewIsReadOnlyAndKeepsItsMinimumSize()
     QTRY_VERIFY(dialog.MainText->width() >= 500 && dialog.MainText->height() >= 70);
     QVERIFY(dialog.width() > 500);
     QVERIFY(dialog.height() > 70 + dialog.findChild<QToolBar *>()->height());
+}
+
+void tst_Printing::metaObject()
+{
+    PrintDialog dialog;
+    QCOMPARE(dialog.qt_metacast("PrintDialog"), static_cast<void *>(&dialog));
+    QCOMPARE(dialog.qt_metacast("Ui::PrintDialog"), static_cast<void *>(static_cast<Ui::PrintDialog *>(&dialog)));
+    QCOMPARE(dialog.qt_metacast("QDialog"), static_cast<void *>(&dialog));
+
+    const QMetaObject *meta = dialog.metaObject();
+    QCOMPARE(meta->superClass(), &QDialog::staticMetaObject);
+    QStringList declared;
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        QCOMPARE(method.methodType(), QMetaMethod::Slot);
+        QCOMPARE(method.access(), QMetaMethod::Private);
+        declared << QString::fromLatin1(method.methodSignature());
+    }
+    QCOMPARE(declared, QStringList({"filePrint()", "filePrintPreview()", "printPreview(QPrinter*)"}));
 }
 
 void tst_Printing::filePrintPrintsTheView_data()

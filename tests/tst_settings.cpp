@@ -444,13 +444,36 @@ void tst_Settings::writeFailures()
         written = file.write({u"Новое название"_s, u"Новый адрес"_s, u"Новые контакты"_s});
     }
     QVERIFY(!written);
-    QVERIFY(!file.errorString().isEmpty());
     QCOMPARE(snapshot(), before);
+
+    QString reason;
+    switch (obstacle) {
+    case Obstacle::NoFolder:
+        reason = u"Папка «src» не найдена."_s;
+        break;
+    case Obstacle::DirectoryInTheWay:
+        reason = u"На месте файла находится папка."_s;
+        break;
+    case Obstacle::ReadOnlyFile:
+        reason = u"Файл защищён от записи."_s;
+        break;
+    default:
+        reason = u"Ошибка записи: "_s;
+        break;
+    }
+    QVERIFY2(file.errorString().startsWith(reason), qPrintable(file.errorString()));
 }
 
 void tst_Settings::form()
 {
     SetDialog dialog;
+    QCOMPARE(dialog.qt_metacast("SetDialog"), static_cast<void *>(&dialog));
+    QCOMPARE(dialog.qt_metacast("Ui::SetDialog"), static_cast<void *>(static_cast<Ui::SetDialog *>(&dialog)));
+    QCOMPARE(dialog.qt_metacast("QDialog"), static_cast<void *>(&dialog));
+    QCOMPARE(dialog.qt_metacast("Ui_SetDialog"), nullptr);
+    QCOMPARE(dialog.qt_metacast(nullptr), nullptr);
+    QCOMPARE(dialog.metaObject()->methodCount(), QDialog::staticMetaObject.methodCount());
+
     QCOMPARE(dialog.windowTitle(), u"Информация об организации"_s);
     QCOMPARE(dialog.size(), QSize(687, 223));
     QCOMPARE(dialog.font().pointSize(), 12);
