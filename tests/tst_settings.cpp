@@ -204,6 +204,11 @@ private slots:
 private:
     void addObstacleRows(const QList<Obstacle> &obstacles);
     void prepare(Obstacle obstacle, const QByteArray &oldBytes);
+    // The organization details the main window holds.
+    static OrganizationDetails members(const MainWindowImpl &window)
+    {
+        return {window.organizationName, window.organizationAddress, window.organizationContacts};
+    }
 
     std::optional<QTemporaryDir> m_dir;
     QString m_previousDir;
@@ -633,9 +638,7 @@ void tst_Settings::acceptWithoutEditsRewritesFile()
     QCOMPARE(driver.run([&] { window.settingAction->trigger(); }), QStringList());
 
     COMPARE_DETAILS(shown, u" ООО «Ёлка» "_s, u"ул. Мира, 1"_s, u"№ 5"_s);
-    QCOMPARE(window.organizationName, shown.name);
-    QCOMPARE(window.organizationAddress, shown.address);
-    QCOMPARE(window.organizationContacts, shown.contacts);
+    COMPARE_DETAILS(members(window), shown.name, shown.address, shown.contacts);
     QCOMPARE(readBytes(settingsPath),
         QByteArray(" \xCE\xCE\xCE \xAB\xA8\xEB\xEA\xE0\xBB \n"
                    "\xF3\xEB. \xCC\xE8\xF0\xE0, 1\n"
@@ -664,9 +667,7 @@ void tst_Settings::acceptStoresEditedTexts()
     QCOMPARE(driver.run([&] { window.settingAction->trigger(); }), QStringList());
 
     COMPARE_DETAILS(typed, u"Клиника №1"_s, u"ул. Ленина, 1\nМосква"_s, u" тел. 123 "_s);
-    QCOMPARE(window.organizationName, typed.name);
-    QCOMPARE(window.organizationAddress, typed.address);
-    QCOMPARE(window.organizationContacts, typed.contacts);
+    COMPARE_DETAILS(members(window), typed.name, typed.address, typed.contacts);
     QCOMPARE(readBytes(settingsPath),
         QByteArray("\xCA\xEB\xE8\xED\xE8\xEA\xE0 \xB9"
                    "1\n"
@@ -754,9 +755,7 @@ void tst_Settings::failedSaveWarns()
         COMPARE_DETAILS(shown, "old name", "old address", "old contacts");
     else
         COMPARE_DETAILS(shown, "", "", "");
-    QCOMPARE(window.organizationName, typed.name);
-    QCOMPARE(window.organizationAddress, typed.address);
-    QCOMPARE(window.organizationContacts, typed.contacts);
+    COMPARE_DETAILS(members(window), typed.name, typed.address, typed.contacts);
     QCOMPARE(snapshot(), before);
 
     QCOMPARE(icon, QMessageBox::Warning);
