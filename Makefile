@@ -1,4 +1,5 @@
 # Set-up, build, run and test on Debian 12. Run as root (or with sudo available).
+# Where make itself is missing, make.sh installs it and runs these targets.
 
 BUILD_DIR ?= build
 BUILD_TYPE ?= Release
@@ -22,7 +23,7 @@ deps:
 	if [ -n "$$missing" ]; then \
 		echo "Installing:$$missing"; \
 		$(SUDO) apt-get update && \
-		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $$missing; \
+		$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
 	fi
 
 build: deps
