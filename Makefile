@@ -9,7 +9,7 @@ SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 PACKAGES := cmake make g++ \
 	qt6-base-dev qt6-base-dev-tools qt6-5compat-dev qt6-qpa-plugins \
 	fonts-dejavu-core fonts-liberation2 \
-	libx11-dev xvfb xauth xdotool poppler-utils
+	libx11-dev xvfb xauth xdotool poppler-utils mount
 
 .PHONY: all deps build run test clean
 

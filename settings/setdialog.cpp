@@ -2,6 +2,9 @@
 
 #include "settingsfile.h"
 
+#include <QDir>
+#include <QMessageBox>
+
 SetDialog::SetDialog(QWidget *parent)
     : QDialog(parent)
 {
@@ -13,12 +16,17 @@ void SetDialog::loadSettings()
 {
     SettingsFile file;
     if (file.exists()) {
-        // A file that cannot be opened leaves the fields empty, unreported.
         OrganizationDetails details;
         if (file.read(&details)) {
             organizationNameLineEdit->setText(details.name);
             organizationAdressLineEdit->setText(details.address);
             organizationContactsLineEdit->setText(details.contacts);
+        } else {
+            // The fields stay empty, and Ok would replace details the user never saw: say so
+            // before the dialog opens.
+            QMessageBox::warning(parentWidget(), windowTitle(),
+                QStringLiteral("Не удалось прочитать сведения об организации из файла «%1».\n\n%2")
+                    .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
         }
         return;
     }

@@ -7,6 +7,12 @@
 #include <QSaveFile>
 #include <QTextCodec>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#else
+#include <cerrno>
+#endif
+
 namespace {
 
 const qint64 chunkSize = 64 * 1024;
@@ -21,20 +27,26 @@ QTextCodec *windows1251()
 // dropped, nothing is trimmed, and the end of the data gives empty fields.
 OrganizationDetails readDetails(QIODevice *device)
 {
-    QByteArray chunk = device->read(chunkSize);
-    QTextCodec *codec = QTextCodec::codecForUtfText(chunk, windows1251());
+    QByteArray data;
+    QTextCodec *codec = nullptr;
+    // Decoding piece by piece only tells when three lines have come in: a sequence broken at the end
+    // of a piece can cost the decoder the byte after it, so the fields come from decoding all that was
+    // read in one go.
     QTextCodec::ConverterState state;
-    QString text;
     qsizetype lineFeeds = 0;
-    while (!chunk.isEmpty()) {
-        const QString decoded = codec->toUnicode(chunk.constData(), int(chunk.size()), &state);
-        lineFeeds += decoded.count(u'\n');
-        text += decoded;
+    for (;;) {
+        const QByteArray chunk = device->read(chunkSize);
+        if (chunk.isEmpty())
+            break;
+        if (!codec)
+            codec = QTextCodec::codecForUtfText(chunk, windows1251());
+        data += chunk;
+        lineFeeds += codec->toUnicode(chunk.constData(), int(chunk.size()), &state).count(u'\n');
         // Lines after the third are never read.
         if (lineFeeds >= 3)
             break;
-        chunk = device->read(chunkSize);
     }
+    const QString text = codec ? codec->toUnicode(data) : QString();
 
     OrganizationDetails details;
     QString *const fields[] = {&details.name, &details.address, &details.contacts};
@@ -89,21 +101,64 @@ QByteArray encodeField(QString text)
     return toWindows1251(text);
 }
 
+// The causes of a failed read or write that have a name of their own, in Russian; an empty
+// string for any other. Qt words the system's error the same way every time.
+QString namedCause(const QString &qtReason)
+{
+    struct Cause
+    {
+        int code;
+        const char16_t *text;
+    };
+    static const Cause causes[] = {
+#ifdef Q_OS_WIN
+        {ERROR_DISK_FULL, u"Недостаточно места на диске."},
+        {ERROR_HANDLE_DISK_FULL, u"Недостаточно места на диске."},
+        {ERROR_DISK_QUOTA_EXCEEDED, u"Превышена дисковая квота."},
+        {ERROR_FILE_TOO_LARGE, u"Превышен допустимый размер файла."},
+#else
+        {ENOSPC, u"Недостаточно места на диске."},
+        {EDQUOT, u"Превышена дисковая квота."},
+        {EFBIG, u"Превышен допустимый размер файла."},
+#endif
+    };
+    for (const Cause &cause : causes) {
+        if (qtReason == qt_error_string(cause.code))
+            return QString::fromUtf16(cause.text);
+    }
+    return QString();
+}
+
 // Why a save failed, in Russian: the usual causes by name, anything else with Qt's own text.
-QString saveFailureReason(const QString &fileName, const QString &detail)
+QString saveFailureReason(const QString &fileName, const QString &qtReason, bool opened)
+{
+    if (!opened) {
+        const QFileInfo file(fileName);
+        const QFileInfo folder(file.absolutePath());
+        const QString folderName = QDir::toNativeSeparators(file.path());
+        if (!folder.isDir())
+            return QStringLiteral("Папка «%1» не найдена.").arg(folderName);
+        if (file.isDir())
+            return QStringLiteral("На месте файла находится папка.");
+        if (file.exists() && !file.isWritable())
+            return QStringLiteral("Файл защищён от записи.");
+        if (!folder.isWritable())
+            return QStringLiteral("Нет права на запись в папку «%1».").arg(folderName);
+    }
+    const QString cause = namedCause(qtReason);
+    return cause.isEmpty() ? QStringLiteral("Ошибка записи: %1").arg(qtReason) : cause;
+}
+
+// Why the file could not be read, in the same manner.
+QString readFailureReason(const QString &fileName, const QString &qtReason)
 {
     const QFileInfo file(fileName);
-    const QFileInfo folder(file.absolutePath());
-    const QString folderName = QDir::toNativeSeparators(file.path());
-    if (!folder.isDir())
-        return QStringLiteral("Папка «%1» не найдена.").arg(folderName);
     if (file.isDir())
         return QStringLiteral("На месте файла находится папка.");
-    if (file.exists() && !file.isWritable())
-        return QStringLiteral("Файл защищён от записи.");
-    if (!folder.isWritable())
-        return QStringLiteral("Нет права на запись в папку «%1».").arg(folderName);
-    return QStringLiteral("Ошибка записи: %1").arg(detail);
+    if (file.exists() && !file.isReadable())
+        return QStringLiteral("Нет права на чтение файла.");
+    const QString cause = namedCause(qtReason);
+    return cause.isEmpty() ? QStringLiteral("Ошибка чтения: %1").arg(qtReason) : cause;
 }
 
 } // namespace
@@ -128,7 +183,7 @@ bool SettingsFile::read(OrganizationDetails *details)
     m_errorString.clear();
     QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_errorString = file.errorString();
+        m_errorString = readFailureReason(m_fileName, file.errorString());
         return false;
     }
     *details = readDetails(&file);
@@ -144,21 +199,24 @@ bool SettingsFile::write(const OrganizationDetails &details)
     // short write (disk full, file size limit) shows up here; buffered, commit() would
     // keep the truncated file.
     QSaveFile file(m_fileName);
+    // A writable file in a folder that may not be written is written in place, as it
+    // always could be; every other save replaces the file whole or not at all.
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        m_errorString = saveFailureReason(m_fileName, file.errorString());
+        m_errorString = saveFailureReason(m_fileName, file.errorString(), false);
         return false;
     }
     for (qint64 written = 0; written < bytes.size();) {
         const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
         if (count <= 0) {
-            m_errorString = saveFailureReason(m_fileName, file.errorString());
+            m_errorString = saveFailureReason(m_fileName, file.errorString(), true);
             file.cancelWriting();
             return false;
         }
         written += count;
     }
     if (!file.commit()) {
-        m_errorString = saveFailureReason(m_fileName, file.errorString());
+        m_errorString = saveFailureReason(m_fileName, file.errorString(), true);
         return false;
     }
     return true;
@@ -174,5 +232,11 @@ OrganizationDetails SettingsFile::decode(const QByteArray &bytes)
 
 QByteArray SettingsFile::encode(const OrganizationDetails &details)
 {
-    return encodeField(details.name) + '\n' + encodeField(details.address) + '\n' + encodeField(details.contacts);
+    const QByteArray bytes
+        = encodeField(details.name) + '\n' + encodeField(details.address) + '\n' + encodeField(details.contacts);
+    // Bytes that begin like a byte-order mark would be read back in that encoding: such a file
+    // holds the same characters in UTF-8 behind its mark instead.
+    if (QTextCodec::codecForUtfText(bytes, nullptr))
+        return QByteArrayLiteral("\xEF\xBB\xBF") + windows1251()->toUnicode(bytes).toUtf8();
+    return bytes;
 }

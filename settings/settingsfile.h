@@ -12,7 +12,8 @@ struct OrganizationDetails
 };
 
 // The settings file: three lines in Windows-1251 whatever the system locale,
-// separated by bare line feeds, none after the last, no BOM.
+// separated by bare line feeds, none after the last, no BOM. Only where those bytes
+// would begin like a byte-order mark is the file written in UTF-8 behind its mark.
 class SettingsFile
 {
 public:
@@ -26,7 +27,8 @@ public:
     }
     bool exists() const;
 
-    // False when the file cannot be opened; details are then left as they were.
+    // False when the file cannot be opened; details are then left as they were, and
+    // errorString() says why in Russian.
     bool read(OrganizationDetails *details);
     // All or nothing: on failure the previous file, if any, is left untouched, and
     // errorString() says why in Russian.

@@ -22,6 +22,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString settingsPath = QStringLiteral("src/setting.conf");
+const QFile::Permissions readOnlyFolder
+    = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
 
 QByteArray readBytes(const QString &path)
 {
@@ -147,7 +149,77 @@ void addDetailsRow(
 }
 
 // Ways a settings file can be out of reach.
-enum class Obstacle { NoFolder, DirectoryInTheWay, ReadOnlyFile, UnreadableFile, WriteCutShort };
+enum class Obstacle {
+    NoFolder,
+    DirectoryInTheWay,
+    ReadOnlyFile,
+    UnreadableFile,
+    ReadOnlyFolder, // with no file in it
+    WriteCutShort,
+    DiskFull,
+};
+
+// A folder on a file system of a few kilobytes that the tests may fill, when the runner
+// provides one.
+QString smallDiskFolder()
+{
+    return qEnvironmentVariable("SMALL_DISK_DIR");
+}
+
+// Fills the file system of the working directory to the last byte.
+void fillDisk()
+{
+    QFile filler(QStringLiteral("filler"));
+    QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray block(512, 'x');
+    while (filler.write(block) > 0) { }
+    while (filler.write(block.constData(), 1) > 0) { }
+}
+
+// What the user is told of each obstacle to a save.
+QString saveReason(Obstacle obstacle)
+{
+    switch (obstacle) {
+    case Obstacle::NoFolder:
+        return u"Папка «src» не найдена."_s;
+    case Obstacle::DirectoryInTheWay:
+        return u"На месте файла находится папка."_s;
+    case Obstacle::ReadOnlyFile:
+        return u"Файл защищён от записи."_s;
+    case Obstacle::ReadOnlyFolder:
+        return u"Нет права на запись в папку «src»."_s;
+    case Obstacle::WriteCutShort:
+        return u"Превышен допустимый размер файла."_s;
+    case Obstacle::DiskFull:
+        return u"Недостаточно места на диске."_s;
+    case Obstacle::UnreadableFile:
+        break;
+    }
+    return QString();
+}
+
+// ... and to reading the file; nothing where the file is simply missing.
+QString readReason(Obstacle obstacle)
+{
+    switch (obstacle) {
+    case Obstacle::DirectoryInTheWay:
+        return u"На месте файла находится папка."_s;
+    case Obstacle::UnreadableFile:
+        return u"Нет права на чтение файла."_s;
+    default:
+        return QString();
+    }
+}
+
+QString saveWarning(Obstacle obstacle)
+{
+    return u"Не удалось сохранить сведения об организации в файл «src/setting.conf».\n\n"_s + saveReason(obstacle);
+}
+
+QString readWarning(Obstacle obstacle)
+{
+    return u"Не удалось прочитать сведения об организации из файла «src/setting.conf».\n\n"_s + readReason(obstacle);
+}
 
 } // namespace
 
@@ -178,7 +250,11 @@ private slots:
     void encode_data();
     void encode();
     void everyByteSurvivesReadAndWrite();
+    void markLikeNamesReadBack_data();
+    void markLikeNamesReadBack();
     void writeReplacesWholeFile();
+    void writableFileInReadOnlyFolder_data();
+    void writableFileInReadOnlyFolder();
     void readFailures_data();
     void readFailures();
     void writeFailures_data();
@@ -196,8 +272,11 @@ private slots:
 
     // The main window's slot.
     void acceptWithoutEditsRewritesFile();
+    void acceptStoresEditedTexts_data();
     void acceptStoresEditedTexts();
     void cancelKeepsFileAndMembers();
+    void unreadableFileWarnsFirst_data();
+    void unreadableFileWarnsFirst();
     void failedSaveWarns_data();
     void failedSaveWarns();
 
@@ -211,6 +290,7 @@ private:
     }
 
     std::optional<QTemporaryDir> m_dir;
+    std::optional<QTemporaryDir> m_smallDiskDir;
     QString m_previousDir;
 };
 
@@ -225,9 +305,18 @@ void tst_Settings::init()
 void tst_Settings::cleanup()
 {
     QDir::setCurrent(m_previousDir);
-    // Let the temporary folder be removed whatever a test did to the permissions.
-    if (QFileInfo(m_dir->filePath(settingsPath)).isFile())
-        QFile::setPermissions(m_dir->filePath(settingsPath), QFile::ReadOwner | QFile::WriteOwner);
+    // Let the temporary folders be removed whatever a test did to the permissions.
+    const auto unlock = [](const std::optional<QTemporaryDir> &dir) {
+        if (!dir)
+            return;
+        if (QFileInfo(dir->filePath(QStringLiteral("src"))).isDir())
+            QFile::setPermissions(dir->filePath(QStringLiteral("src")), readOnlyFolder | QFile::WriteOwner);
+        if (QFileInfo(dir->filePath(settingsPath)).isFile())
+            QFile::setPermissions(dir->filePath(settingsPath), QFile::ReadOwner | QFile::WriteOwner);
+    };
+    unlock(m_smallDiskDir);
+    unlock(m_dir);
+    m_smallDiskDir.reset();
     m_dir.reset();
 }
 
@@ -257,6 +346,11 @@ void tst_Settings::decode_data()
         u"Ёé"_s, "b", "");
     addDetailsRow("UTF-32 BE BOM", QByteArray::fromHex("0000feff 00000401 000000e9 0000000a 00000062 0000000a"),
         u"Ёé"_s, "b", "");
+    // The file is read in pieces of 64 KiB; the first ends in the lead byte of a sequence
+    // that the line feed after it breaks.
+    addDetailsRow("broken UTF-8 sequence at the end of a read",
+        QByteArray::fromHex("efbbbf") + QByteArray(65532, 'a') + QByteArray::fromHex("f40a620a63"),
+        QString(65532, u'a') + QChar::ReplacementCharacter, "b", "c");
 }
 
 void tst_Settings::decode()
@@ -271,13 +365,12 @@ void tst_Settings::decode()
 
 void tst_Settings::undefinedByteIsOneCharacter()
 {
-    // 0x98 has no letter in Windows-1251; whatever the codec makes of it stays in its field.
-    const OrganizationDetails details = SettingsFile::decode("a\x98z\n\x98\nc");
-    QCOMPARE(details.name.size(), 3);
-    QVERIFY(details.name.startsWith(u'a'));
-    QVERIFY(details.name.endsWith(u'z'));
-    QCOMPARE(details.address.size(), 1);
-    QCOMPARE(details.contacts, "c");
+    // 0x98 has no letter in Windows-1251: it reads as the control character of the same
+    // number, in its field, and is written back as it was.
+    const QByteArray bytes("a\x98z\n\x98\nc");
+    const OrganizationDetails details = SettingsFile::decode(bytes);
+    COMPARE_DETAILS(details, u"a\u0098z"_s, u"\u0098"_s, "c");
+    QCOMPARE(SettingsFile::encode(details), bytes);
 }
 
 void tst_Settings::readLongLine_data()
@@ -323,6 +416,18 @@ void tst_Settings::encode_data()
     addDetailsRow("CRLF inside a field", "\na  b\n", "", "a\r\nb", "");
     addDetailsRow("line breaks in every field", "1 2\n3 4\n5 ", "1\n2", "3\r4", "5\n");
     addDetailsRow("NUL kept", QByteArray("a\0b\n\n", 5), QString::fromUtf16(u"a\0b", 3), "", "");
+    // Windows-1251 bytes that would begin like a byte-order mark: UTF-8 behind its mark.
+    addDetailsRow("name like a UTF-16 LE mark", QByteArray::fromHex("efbbbf d18fd18ed09ed09ed09e 0a 61 0a 62"),
+        u"яюООО"_s, "a", "b");
+    addDetailsRow("name like a UTF-16 BE mark", QByteArray::fromHex("efbbbf d18ed18f 0a 0a"), u"юя"_s, "", "");
+    addDetailsRow("name like a UTF-8 mark", QByteArray::fromHex("efbbbf d0bfc2bbd197 31 0a 0a"), u"п»ї1"_s, "", "");
+    addDetailsRow("name like a UTF-32 LE mark", QByteArray::fromHex("efbbbf d18fd18e 00 00 0a 0a"),
+        QString::fromUtf16(u"яю\0\0", 4), "", "");
+    addDetailsRow("name like a UTF-32 BE mark", QByteArray::fromHex("efbbbf 00 00 d18ed18f 0a 0a"),
+        QString::fromUtf16(u"\0\0юя", 4), "", "");
+    addDetailsRow("mark-like name with what Windows-1251 cannot hold",
+        QByteArray::fromHex("efbbbf d18fd18e 3f 20 78 0a 3f 0a"), u"яю中\nx"_s, u"é"_s, "");
+    addDetailsRow("mark-like bytes after the start stay Windows-1251", "a\xFF\xFE\n\n", u"aяю"_s, "", "");
 }
 
 void tst_Settings::encode()
@@ -349,6 +454,31 @@ void tst_Settings::everyByteSurvivesReadAndWrite()
     QCOMPARE(SettingsFile::encode(details), bytes);
 }
 
+void tst_Settings::markLikeNamesReadBack_data()
+{
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("UTF-16 LE mark") << u"яюООО"_s;
+    QTest::newRow("UTF-16 BE mark") << u"юя Поликлиника"_s;
+    QTest::newRow("UTF-8 mark") << u"п»ї"_s;
+    QTest::newRow("UTF-32 LE mark") << QString::fromUtf16(u"яю\0\0", 4);
+    QTest::newRow("UTF-32 BE mark") << QString::fromUtf16(u"\0\0юя", 4);
+    QTest::newRow("mark alone") << u"яю"_s;
+}
+
+void tst_Settings::markLikeNamesReadBack()
+{
+    QFETCH(QString, name);
+
+    QVERIFY(QDir().mkdir(QStringLiteral("src")));
+    const OrganizationDetails saved {name, u"ул. Мира, 1"_s, u"тел. 123"_s};
+    SettingsFile file;
+    QVERIFY2(file.write(saved), qPrintable(file.errorString()));
+    OrganizationDetails read;
+    QVERIFY(file.read(&read));
+    COMPARE_DETAILS(read, saved.name, saved.address, saved.contacts);
+}
+
 void tst_Settings::writeReplacesWholeFile()
 {
     QVERIFY(QDir().mkdir(QStringLiteral("src")));
@@ -359,6 +489,45 @@ void tst_Settings::writeReplacesWholeFile()
     writeBytes(settingsPath, "old name\r\nold address\r\nold contacts\r\nfourth line\r\n");
     QVERIFY2(file.write({"n", "a", "c"}), qPrintable(file.errorString()));
     QCOMPARE(snapshot(), QStringList({"./src <folder>", "./src/setting.conf 6e 0a 61 0a 63"}));
+}
+
+void tst_Settings::writableFileInReadOnlyFolder_data()
+{
+    QTest::addColumn<bool>("cutShort");
+
+    QTest::newRow("saved in place") << false;
+    QTest::newRow("write cut short") << true;
+}
+
+// A folder that may not be written holding a file that may: the file is written in
+// place, and a write that fails there is still reported.
+void tst_Settings::writableFileInReadOnlyFolder()
+{
+    QFETCH(bool, cutShort);
+    if (runningAsRoot())
+        QSKIP("permissions do not stop root");
+    if (cutShort && !canCutWritesShort)
+        QSKIP("the file size limit is lowered on Linux only");
+
+    QVERIFY(QDir().mkdir(QStringLiteral("src")));
+    writeBytes(settingsPath, "old name\nold address\nold contacts");
+    QVERIFY(QFile::setPermissions(QStringLiteral("src"), readOnlyFolder));
+
+    SettingsFile file;
+    bool written = false;
+    {
+        std::optional<FileSizeLimit> limit;
+        if (cutShort)
+            limit.emplace(8);
+        written = file.write({u"Новое"_s, "a", "c"});
+    }
+    if (cutShort) {
+        QVERIFY(!written);
+        QCOMPARE(file.errorString(), u"Превышен допустимый размер файла."_s);
+        return;
+    }
+    QVERIFY2(written, qPrintable(file.errorString()));
+    QCOMPARE(snapshot(), QStringList({"./src <folder>", "./src/setting.conf cd ee e2 ee e5 0a 61 0a 63"}));
 }
 
 void tst_Settings::addObstacleRows(const QList<Obstacle> &obstacles)
@@ -379,29 +548,49 @@ void tst_Settings::addObstacleRows(const QList<Obstacle> &obstacles)
         case Obstacle::UnreadableFile:
             QTest::newRow("unreadable file") << obstacle;
             break;
+        case Obstacle::ReadOnlyFolder:
+            QTest::newRow("read-only folder") << obstacle;
+            break;
         case Obstacle::WriteCutShort:
             QTest::newRow("write cut short") << obstacle;
+            break;
+        case Obstacle::DiskFull:
+            QTest::newRow("disk full") << obstacle;
             break;
         }
     }
 }
 
-// Skips what the running system cannot show.
+// Skips what the running system cannot show; the runner shows those cases as an
+// unprivileged user with a small file system at hand.
 #define SKIP_UNSHOWABLE(obstacle)                                                                                      \
     do {                                                                                                               \
-        if ((obstacle == Obstacle::ReadOnlyFile || obstacle == Obstacle::UnreadableFile) && runningAsRoot())           \
+        if ((obstacle == Obstacle::ReadOnlyFile || obstacle == Obstacle::UnreadableFile                                \
+                || obstacle == Obstacle::ReadOnlyFolder)                                                               \
+            && runningAsRoot())                                                                                        \
             QSKIP("permissions do not stop root");                                                                     \
         if (obstacle == Obstacle::WriteCutShort && !canCutWritesShort)                                                 \
             QSKIP("the file size limit is lowered on Linux only");                                                     \
+        if (obstacle == Obstacle::DiskFull && smallDiskFolder().isEmpty())                                             \
+            QSKIP("no small file system to fill (SMALL_DISK_DIR)");                                                    \
     } while (false)
 
 void tst_Settings::prepare(Obstacle obstacle, const QByteArray &oldBytes)
 {
     if (obstacle == Obstacle::NoFolder)
         return;
+    if (obstacle == Obstacle::DiskFull) {
+        m_smallDiskDir.emplace(QDir(smallDiskFolder()).filePath(QStringLiteral("XXXXXX")));
+        QVERIFY(m_smallDiskDir->isValid());
+        QVERIFY(QDir::setCurrent(m_smallDiskDir->path()));
+    }
     QVERIFY(QDir().mkdir(QStringLiteral("src")));
     if (obstacle == Obstacle::DirectoryInTheWay) {
         QVERIFY(QDir().mkdir(settingsPath));
+        return;
+    }
+    if (obstacle == Obstacle::ReadOnlyFolder) {
+        QVERIFY(QFile::setPermissions(QStringLiteral("src"), readOnlyFolder));
         return;
     }
     writeBytes(settingsPath, oldBytes);
@@ -409,6 +598,8 @@ void tst_Settings::prepare(Obstacle obstacle, const QByteArray &oldBytes)
         QVERIFY(QFile::setPermissions(settingsPath, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     if (obstacle == Obstacle::UnreadableFile)
         QVERIFY(QFile::setPermissions(settingsPath, QFile::WriteOwner));
+    if (obstacle == Obstacle::DiskFull)
+        fillDisk();
 }
 
 void tst_Settings::readFailures_data()
@@ -426,11 +617,14 @@ void tst_Settings::readFailures()
     SettingsFile file;
     QVERIFY(!file.read(&details));
     COMPARE_DETAILS(details, "kept name", "kept address", "kept contacts");
+    if (!readReason(obstacle).isEmpty())
+        QCOMPARE(file.errorString(), readReason(obstacle));
 }
 
 void tst_Settings::writeFailures_data()
 {
-    addObstacleRows({Obstacle::NoFolder, Obstacle::DirectoryInTheWay, Obstacle::ReadOnlyFile, Obstacle::WriteCutShort});
+    addObstacleRows({Obstacle::NoFolder, Obstacle::DirectoryInTheWay, Obstacle::ReadOnlyFile, Obstacle::ReadOnlyFolder,
+        Obstacle::WriteCutShort, Obstacle::DiskFull});
 }
 
 void tst_Settings::writeFailures()
@@ -450,23 +644,7 @@ void tst_Settings::writeFailures()
     }
     QVERIFY(!written);
     QCOMPARE(snapshot(), before);
-
-    QString reason;
-    switch (obstacle) {
-    case Obstacle::NoFolder:
-        reason = u"Папка «src» не найдена."_s;
-        break;
-    case Obstacle::DirectoryInTheWay:
-        reason = u"На месте файла находится папка."_s;
-        break;
-    case Obstacle::ReadOnlyFile:
-        reason = u"Файл защищён от записи."_s;
-        break;
-    default:
-        reason = u"Ошибка записи: "_s;
-        break;
-    }
-    QVERIFY2(file.errorString().startsWith(reason), qPrintable(file.errorString()));
+    QCOMPARE(file.errorString(), saveReason(obstacle));
 }
 
 void tst_Settings::form()
@@ -616,8 +794,26 @@ void tst_Settings::loaderLeavesFieldsEmpty()
     prepare(obstacle, "a\nb\nc");
     const QStringList before = snapshot();
 
-    SetDialog dialog;
-    COMPARE_DETAILS(shownDetails(&dialog), "", "", "");
+    // A file that is there but cannot be read is named in a warning before the dialog shows.
+    ModalDriver driver;
+    QString warning;
+    if (!readReason(obstacle).isEmpty()) {
+        driver.expect("QMessageBox", [&](QWidget *modal) {
+            auto *box = static_cast<QMessageBox *>(modal);
+            warning = box->text();
+            QCOMPARE(box->icon(), QMessageBox::Warning);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+    }
+    OrganizationDetails shown;
+    QCOMPARE(driver.run([&] {
+        SetDialog dialog;
+        shown = shownDetails(&dialog);
+    }),
+        QStringList());
+    COMPARE_DETAILS(shown, "", "", "");
+    if (!readReason(obstacle).isEmpty())
+        QCOMPARE(warning, readWarning(obstacle));
     QCOMPARE(snapshot(), before);
 }
 
@@ -628,7 +824,12 @@ void tst_Settings::acceptWithoutEditsRewritesFile()
     writeBytes(
         settingsPath, QByteArray::fromHex("efbbbf") + u" ООО «Ёлка» \r\nул. Мира, 1\r\n№ 5\r\nfourth\r\n"_s.toUtf8());
 
+    // The window reads nothing at start: its details stay null until the dialog is accepted.
     MainWindowImpl window;
+    QVERIFY(window.organizationName.isNull());
+    QVERIFY(window.organizationAddress.isNull());
+    QVERIFY(window.organizationContacts.isNull());
+
     ModalDriver driver;
     OrganizationDetails shown;
     driver.expect("SetDialog", [&](QWidget *modal) {
@@ -645,8 +846,34 @@ void tst_Settings::acceptWithoutEditsRewritesFile()
                    "\xB9 5"));
 }
 
+void tst_Settings::acceptStoresEditedTexts_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("address"); // pasted: it may carry a line break
+    QTest::addColumn<QString>("contacts");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("storedAddress");
+
+    QTest::newRow("Windows-1251, a line break in the address")
+        << u"Клиника №1"_s << u"ул. Ленина, 1\nМосква"_s << u" тел. 123 "_s
+        << QByteArray("\xCA\xEB\xE8\xED\xE8\xEA\xE0 \xB9"
+                      "1\n"
+                      "\xF3\xEB. \xCB\xE5\xED\xE8\xED\xE0, 1 \xCC\xEE\xF1\xEA\xE2\xE0\n"
+                      " \xF2\xE5\xEB. 123 ")
+        << u"ул. Ленина, 1 Москва"_s;
+    QTest::newRow("name beginning like a byte-order mark")
+        << u"яюООО"_s << u"ул. Мира, 1"_s << u"тел. 123"_s
+        << QByteArray::fromHex("efbbbf") + u"яюООО\nул. Мира, 1\nтел. 123"_s.toUtf8() << u"ул. Мира, 1"_s;
+}
+
 void tst_Settings::acceptStoresEditedTexts()
 {
+    QFETCH(QString, name);
+    QFETCH(QString, address);
+    QFETCH(QString, contacts);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, storedAddress);
+
     QVERIFY(QDir().mkdir(QStringLiteral("src")));
     writeBytes(settingsPath, "old name\nold address\nold contacts");
 
@@ -654,25 +881,20 @@ void tst_Settings::acceptStoresEditedTexts()
     ModalDriver driver;
     OrganizationDetails typed;
     driver.expect("SetDialog", [&](QWidget *modal) {
-        replaceText(edit(modal, "organizationNameLineEdit"), u"Клиника №1"_s);
-        // Pasted text may carry a line break.
-        QLineEdit *address = edit(modal, "organizationAdressLineEdit");
-        address->clear();
-        QGuiApplication::clipboard()->setText(u"ул. Ленина, 1\nМосква"_s);
-        QTest::keySequence(address, QKeySequence::Paste);
-        replaceText(edit(modal, "organizationContactsLineEdit"), u" тел. 123 "_s);
+        replaceText(edit(modal, "organizationNameLineEdit"), name);
+        QLineEdit *addressEdit = edit(modal, "organizationAdressLineEdit");
+        addressEdit->clear();
+        QGuiApplication::clipboard()->setText(address);
+        QTest::keySequence(addressEdit, QKeySequence::Paste);
+        replaceText(edit(modal, "organizationContactsLineEdit"), contacts);
         typed = shownDetails(modal);
         QTest::mouseClick(button(modal, QDialogButtonBox::Ok), Qt::LeftButton);
     });
     QCOMPARE(driver.run([&] { window.settingAction->trigger(); }), QStringList());
 
-    COMPARE_DETAILS(typed, u"Клиника №1"_s, u"ул. Ленина, 1\nМосква"_s, u" тел. 123 "_s);
+    COMPARE_DETAILS(typed, name, address, contacts);
     COMPARE_DETAILS(members(window), typed.name, typed.address, typed.contacts);
-    QCOMPARE(readBytes(settingsPath),
-        QByteArray("\xCA\xEB\xE8\xED\xE8\xEA\xE0 \xB9"
-                   "1\n"
-                   "\xF3\xEB. \xCB\xE5\xED\xE8\xED\xE0, 1 \xCC\xEE\xF1\xEA\xE2\xE0\n"
-                   " \xF2\xE5\xEB. 123 "));
+    QCOMPARE(readBytes(settingsPath), bytes);
 
     // The next dialog shows what the file holds: still three fields.
     ModalDriver again;
@@ -682,14 +904,16 @@ void tst_Settings::acceptStoresEditedTexts()
         QTest::mouseClick(button(modal, QDialogButtonBox::Cancel), Qt::LeftButton);
     });
     QCOMPARE(again.run([&] { window.settingAction->trigger(); }), QStringList());
-    COMPARE_DETAILS(shown, u"Клиника №1"_s, u"ул. Ленина, 1 Москва"_s, u" тел. 123 "_s);
+    COMPARE_DETAILS(shown, name, storedAddress, contacts);
 }
 
 void tst_Settings::cancelKeepsFileAndMembers()
 {
     QVERIFY(QDir().mkdir(QStringLiteral("src")));
 
+    // The window creates no file at start; the dialog does.
     MainWindowImpl window;
+    QCOMPARE(snapshot(), QStringList({"./src <folder>"}));
     ModalDriver driver;
     QByteArray whileOpen;
     driver.expect("SetDialog", [&](QWidget *modal) {
@@ -706,9 +930,58 @@ void tst_Settings::cancelKeepsFileAndMembers()
     QVERIFY(window.organizationContacts.isNull());
 }
 
+void tst_Settings::unreadableFileWarnsFirst_data()
+{
+    QTest::addColumn<bool>("accept");
+
+    QTest::newRow("Cancel changes nothing") << false;
+    QTest::newRow("Ok still saves") << true;
+}
+
+// A file that is there but cannot be read: the user is told before the empty dialog
+// opens, and what the dialog then does stands as ever.
+void tst_Settings::unreadableFileWarnsFirst()
+{
+    QFETCH(bool, accept);
+    SKIP_UNSHOWABLE(Obstacle::UnreadableFile);
+    prepare(Obstacle::UnreadableFile, "old name\nold address\nold contacts");
+    const QStringList before = snapshot();
+
+    MainWindowImpl window;
+    ModalDriver driver;
+    QString warning;
+    QWidget *warningParent = nullptr;
+    driver.expect("QMessageBox", [&](QWidget *modal) {
+        auto *box = static_cast<QMessageBox *>(modal);
+        warning = box->text();
+        warningParent = box->parentWidget();
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    OrganizationDetails shown;
+    driver.expect("SetDialog", [&](QWidget *modal) {
+        shown = shownDetails(modal);
+        replaceText(edit(modal, "organizationNameLineEdit"), u"Новое"_s);
+        QTest::mouseClick(button(modal, accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    QCOMPARE(driver.run([&] { window.settingAction->trigger(); }), QStringList());
+
+    QCOMPARE(warning, readWarning(Obstacle::UnreadableFile));
+    QCOMPARE(warningParent, static_cast<QWidget *>(&window));
+    COMPARE_DETAILS(shown, "", "", "");
+    if (!accept) {
+        QCOMPARE(snapshot(), before);
+        QVERIFY(window.organizationName.isNull());
+        return;
+    }
+    COMPARE_DETAILS(members(window), u"Новое"_s, "", "");
+    QVERIFY(QFile::setPermissions(settingsPath, QFile::ReadOwner | QFile::WriteOwner));
+    QCOMPARE(readBytes(settingsPath), QByteArray("\xCD\xEE\xE2\xEE\xE5\n\n"));
+}
+
 void tst_Settings::failedSaveWarns_data()
 {
-    addObstacleRows({Obstacle::NoFolder, Obstacle::DirectoryInTheWay, Obstacle::ReadOnlyFile, Obstacle::WriteCutShort});
+    addObstacleRows({Obstacle::NoFolder, Obstacle::DirectoryInTheWay, Obstacle::ReadOnlyFile, Obstacle::ReadOnlyFolder,
+        Obstacle::WriteCutShort, Obstacle::DiskFull});
 }
 
 void tst_Settings::failedSaveWarns()
@@ -716,14 +989,23 @@ void tst_Settings::failedSaveWarns()
     QFETCH(Obstacle, obstacle);
     SKIP_UNSHOWABLE(obstacle);
     prepare(obstacle, "old name\nold address\nold contacts");
-    const bool fileKept = obstacle == Obstacle::ReadOnlyFile || obstacle == Obstacle::WriteCutShort;
+    const bool fileKept
+        = obstacle == Obstacle::ReadOnlyFile || obstacle == Obstacle::WriteCutShort || obstacle == Obstacle::DiskFull;
     const QStringList before = snapshot();
     const OrganizationDetails typed {u"Новое название"_s, u"Новый адрес"_s, u"Новые контакты"_s};
+
+    // A directory in the way is named once when the dialog opens, and again when the save fails.
+    const auto expectReadWarning = [&](ModalDriver *driver) {
+        if (readReason(obstacle).isEmpty())
+            return;
+        driver->expect("QMessageBox", [](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Return); });
+    };
 
     MainWindowImpl window;
     ModalDriver driver;
     std::optional<FileSizeLimit> limit;
     OrganizationDetails shown;
+    expectReadWarning(&driver);
     driver.expect("SetDialog", [&](QWidget *modal) {
         shown = shownDetails(modal);
         replaceText(edit(modal, "organizationNameLineEdit"), typed.name);
@@ -761,19 +1043,11 @@ void tst_Settings::failedSaveWarns()
     QCOMPARE(icon, QMessageBox::Warning);
     QCOMPARE(warningParent, static_cast<QWidget *>(&window));
     QVERIFY(!dialogStillShown);
-    QVERIFY2(warning.contains(QDir::toNativeSeparators(settingsPath)), qPrintable(warning));
-    // The reason is the one the same save gives when tried again.
-    SettingsFile probe;
-    if (obstacle == Obstacle::WriteCutShort)
-        limit.emplace(8);
-    const bool probeWritten = probe.write(typed);
-    limit.reset();
-    QVERIFY(!probeWritten);
-    QVERIFY2(warning.contains(probe.errorString()), qPrintable(warning));
-    QCOMPARE(snapshot(), before);
+    QCOMPARE(warning, saveWarning(obstacle));
 
     // The next dialog shows what the file holds, not the members.
     ModalDriver again;
+    expectReadWarning(&again);
     again.expect("SetDialog", [&](QWidget *modal) {
         shown = shownDetails(modal);
         QTest::keyClick(modal, Qt::Key_Escape);

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Runs a test program where file modes stop it and a small file system is at hand to
+# fill, so that the cases which root or a roomy disk would hide are shown too.
+#   run_restricted.sh PROGRAM [ARGUMENTS...]
+# As root: the program runs as the user nobody, in a mount namespace of its own with a
+# tmpfs of 64 KiB named by SMALL_DISK_DIR. As any other user: in a user namespace with
+# that tmpfs; file modes stop such a user in the plain run already.
+# Exits with 77 (skipped) where no namespace can be had.
+set -eu
+
+program=$1
+shift
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# The program is copied where nobody may run it: the build folder may be out of its reach.
+chmod 755 "$work"
+cp "$program" "$work/"
+mkdir -m 1777 "$work/tmp" "$work/disk"
+mkdir "$work/home"
+
+inner='mount -t tmpfs -o size=64k,mode=1777 tmpfs "$SMALL_DISK_DIR" && exec "$@"'
+export SMALL_DISK_DIR="$work/disk" TMPDIR="$work/tmp" HOME="$work/home"
+unset XDG_RUNTIME_DIR
+copy="$work/$(basename "$program")"
+
+if [ "$(id -u)" -eq 0 ]; then
+    chown nobody "$work/home"
+    set -- setpriv --reuid=nobody --regid=nogroup --clear-groups -- "$copy" "$@"
+    namespace=(unshare --mount --propagation private)
+else
+    set -- "$copy" "$@"
+    namespace=(unshare --user --map-root-user --mount --propagation private)
+fi
+
+if ! "${namespace[@]}" true 2>/dev/null; then
+    echo "SKIP: no mount namespace to be had here (${namespace[*]})"
+    exit 77
+fi
+"${namespace[@]}" bash -c "$inner" inner "$@"
