@@ -1,5 +1,7 @@
+#include "dialogfont.h"
 #include "mainwindowimpl.h"
 
+#include <QScrollBar>
 #include <QtTest>
 
 #include <memory>
@@ -11,6 +13,7 @@ class tst_MainWindow : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -24,7 +27,7 @@ private slots:
 
     void checklistAtStart();
     void looks();
-    void buttonsLineUpAtRightEdge();
+    void checklistFitsWindow();
 
     void scoring_data();
     void scoring();
@@ -47,6 +50,11 @@ private:
 
     std::unique_ptr<MainWindowImpl> window;
 };
+
+void tst_MainWindow::initTestCase()
+{
+    substituteDialogFont();
+}
 
 void tst_MainWindow::init()
 {
@@ -305,13 +313,39 @@ void tst_MainWindow::looks()
     }
 }
 
-void tst_MainWindow::buttonsLineUpAtRightEdge()
+void tst_MainWindow::checklistFitsWindow()
 {
-    const QList<QAbstractButton *> buttons = checklistButtons();
-    const int right = buttons.first()->geometry().right();
+    // As first shown, without a resize: the checklist needs no horizontal scrolling, every text shows
+    // whole and ends before its button, and no button is cut off or covered by a scroll bar.
+    QCOMPARE(window->size(), QSize(650, 641));
+    QVERIFY(!window->scrollArea->horizontalScrollBar()->isVisible());
+    const QWidget *viewport = window->scrollArea->viewport();
+    auto inViewport = [viewport](const QWidget *w) { return QRect(w->mapTo(viewport, QPoint(0, 0)), w->size()); };
+
+    const int right = window->checkBox_1->geometry().right();
     QCOMPARE(right, window->gridLayout_2->geometry().right() - 11);
-    for (QAbstractButton *b : buttons)
-        QCOMPARE(b->geometry().right(), right);
+
+    for (int i = 0; i < window->gridLayout_2->count(); ++i) {
+        QLayoutItem *item = window->gridLayout_2->itemAt(i);
+        const QLabel *text = qobject_cast<QLabel *>(item->widget());
+        const QAbstractButton *button = nullptr;
+        if (const QLayout *row = item->layout()) {
+            text = qobject_cast<QLabel *>(row->itemAt(1)->widget());
+            button = qobject_cast<QAbstractButton *>(row->itemAt(2)->widget());
+            QVERIFY(button);
+        }
+        QVERIFY(text);
+        const QByteArray name = text->objectName().toLatin1();
+
+        const int needed = text->fontMetrics().boundingRect(QRect(), 0, text->text()).width();
+        QVERIFY2(text->contentsRect().width() >= needed, name.constData());
+        QVERIFY2(viewport->rect().contains(inViewport(text)), name.constData());
+        if (button) {
+            QVERIFY2(text->geometry().right() < button->geometry().left(), name.constData());
+            QCOMPARE(button->geometry().right(), right);
+            QVERIFY2(viewport->rect().contains(inViewport(button)), qPrintable(button->objectName()));
+        }
+    }
 
     // The text labels take the spare width; the indent labels keep 50 pixels.
     QCOMPARE(window->label_9->width(), 50);
