@@ -9,7 +9,10 @@
 
 // Handles the modal windows that the code under test opens, one expected class and
 // action per window in order; anything unexpected is rejected and recorded, and a
-// watchdog rejects whatever is still open so that a test cannot hang.
+// watchdog rejects whatever is still open so that a test cannot hang. An expected
+// window gets its action only once it is the active window and holds the keyboard
+// focus: a window is shown before the window system activates it, and keys sent
+// before that reach no focused widget.
 class ModalDriver : public QObject
 {
 public:
@@ -57,6 +60,12 @@ private:
             modal->close();
     }
 
+    static bool isReady(const QWidget *modal)
+    {
+        const QWidget *focus = QApplication::focusWidget();
+        return QApplication::activeWindow() == modal && modal->isActiveWindow() && focus && focus->window() == modal;
+    }
+
     void poll()
     {
         QWidget *modal = QApplication::activeModalWidget();
@@ -64,6 +73,8 @@ private:
             return;
         const QByteArray className = modal->metaObject()->className();
         if (!m_steps.isEmpty() && m_steps.first().className == className) {
+            if (!isReady(modal))
+                return;
             const Step step = m_steps.takeFirst();
             step.action(modal);
         } else {
@@ -76,7 +87,13 @@ private:
     {
         m_poll.stop();
         while (QWidget *modal = QApplication::activeModalWidget()) {
-            m_problems << QStringLiteral("left open: ") + QString::fromLatin1(modal->metaObject()->className());
+            const QByteArray className = modal->metaObject()->className();
+            if (!m_steps.isEmpty() && m_steps.first().className == className) {
+                m_steps.removeFirst();
+                m_problems << QStringLiteral("never active with the focus: ") + QString::fromLatin1(className);
+            } else {
+                m_problems << QStringLiteral("left open: ") + QString::fromLatin1(className);
+            }
             reject(modal);
         }
     }
