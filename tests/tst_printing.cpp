@@ -68,7 +68,6 @@ struct Pdf
 {
     int pages = 0;
     QSizeF pageSize; // of the first page, in points
-    int rotation = -1;
     QList<PdfWord> words; // of the first page, in reading order
 
     QStringList texts() const
@@ -92,9 +91,6 @@ Pdf readPdf(const QString &fileName)
         QStringLiteral("^Page size:\\s+([\\d.]+) x ([\\d.]+) pts"), QRegularExpression::MultilineOption)
                                              .match(info);
     pdf.pageSize = QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble());
-    const QRegularExpressionMatch rotation
-        = QRegularExpression(QStringLiteral("^Page rot:\\s+(\\d+)"), QRegularExpression::MultilineOption).match(info);
-    pdf.rotation = rotation.hasMatch() ? rotation.captured(1).toInt() : 0;
 
     const QString boxes = run(QStringLiteral("pdftotext"),
         {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
@@ -122,9 +118,10 @@ QSizeF defaultPaperPoints()
 void verifyReportPages(const Pdf &pdf, const QStringList &expectedWords)
 {
     QVERIFY(pdf.pages >= 1);
-    QCOMPARE(pdf.rotation, 0);
+    // Qt writes a landscape page as a wide page, not as a rotated one.
     const QSizeF paper = defaultPaperPoints();
-    QVERIFY2(qAbs(pdf.pageSize.width() - paper.width()) < 1 && qAbs(pdf.pageSize.height() - paper.height()) < 1,
+    QVERIFY2(pdf.pageSize.width() < pdf.pageSize.height() && qAbs(pdf.pageSize.width() - paper.width()) < 1
+            && qAbs(pdf.pageSize.height() - paper.height()) < 1,
         qPrintable(QStringLiteral("page %1 x %2 pt").arg(pdf.pageSize.width()).arg(pdf.pageSize.height())));
     QCOMPARE(pdf.texts(), expectedWords);
     if (pdf.words.isEmpty())
@@ -154,16 +151,18 @@ struct PrinterState
     QMarginsF margins;
     QPrinter::PrintRange range = QPrinter::Selection;
     QString outputFile;
+    int resolution = 0;
 
     static PrinterState of(const QPrinter *printer)
     {
         return {printer->pageLayout().orientation(), printer->pageLayout().margins(QPageLayout::Millimeter),
-            printer->printRange(), printer->outputFileName()};
+            printer->printRange(), printer->outputFileName(), printer->resolution()};
     }
 };
 
 void verifyFreshPrinter(const PrinterState &state)
 {
+    QCOMPARE(state.resolution, QPrinter(QPrinter::HighResolution).resolution());
     QCOMPARE(state.orientation, QPageLayout::Portrait);
     QCOMPARE(state.margins, QMarginsF(5, 5, 5, 5));
     QCOMPARE(state.range, QPrinter::AllPages);
@@ -298,6 +297,7 @@ void tst_Printing::printOpensFreshReportDialogOnEmptyPage()
     struct Seen
     {
         QString title;
+        QWidget *parent = nullptr;
         QSize size;
         QString viewText = QStringLiteral("not seen");
         qreal viewPointSize = 0;
@@ -319,6 +319,7 @@ void tst_Printing::printOpensFreshReportDialogOnEmptyPage()
         auto *dialog = qobject_cast<PrintDialog *>(widget);
         Seen s;
         s.title = dialog->windowTitle();
+        s.parent = dialog->parentWidget();
         s.size = dialog->size();
         s.viewText = dialog->MainText->toPlainText();
         s.viewPointSize = dialog->MainText->document()->firstBlock().charFormat().fontPointSize();
@@ -358,6 +359,7 @@ void tst_Printing::printOpensFreshReportDialogOnEmptyPage()
     QCOMPARE(seen.size(), 2);
     for (const Seen &s : std::as_const(seen)) {
         QCOMPARE(s.title, QStringLiteral("Печать результата"));
+        QCOMPARE(s.parent, &window);
         QCOMPARE(s.size, QSize(687, 600));
         // The report page replaced the form's initial content: empty, in the page's 10 pt.
         QCOMPARE(s.viewText, QString());
@@ -391,10 +393,21 @@ void tst_Printing::viewIsReadOnlyAndKeepsItsMinimumSize()
     QTest::keyClick(dialog.MainText, Qt::Key_Return);
     QTest::keyClick(dialog.MainText, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(dialog.MainText->toHtml(), before);
-    // Only the mouse selects.
+    // Only the mouse selects: keys leave the selection empty, a drag over the first line selects it.
     QTest::keyClick(dialog.MainText, Qt::Key_End, Qt::ShiftModifier);
     QTest::keyClick(dialog.MainText, Qt::Key_Down, Qt::ShiftModifier);
     QVERIFY(!dialog.MainText->textCursor().hasSelection());
+    const QTextBlock firstLine = dialog.MainText->document()->firstBlock();
+    QTextCursor lineEnd(firstLine);
+    lineEnd.movePosition(QTextCursor::EndOfBlock);
+    const QPoint from = dialog.MainText->cursorRect(QTextCursor(firstLine)).center();
+    const QPoint to = dialog.MainText->cursorRect(lineEnd).center();
+    QWidget *viewport = dialog.MainText->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    QTest::mouseMove(viewport, to);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+    QCOMPARE(dialog.MainText->textCursor().selectedText(), QStringLiteral("Alpha first"));
+    QCOMPARE(dialog.MainText->toHtml(), before);
 
     dialog.resize(10, 10);
     QTRY_VERIFY(dialog.MainText->width() >= 500 && dialog.MainText->height() >= 70);
@@ -515,6 +528,7 @@ void tst_Printing::nothingCarriesOver()
             printDialog->reject();
         } else {
             auto *preview = qobject_cast<QPrintPreviewDialog *>(widget);
+            printToPdf(preview->printer(), fileName);
             actionWithText(preview, QStringLiteral("Landscape"))->trigger();
             preview->printer()->setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
             changed = PrinterState::of(preview->printer());
@@ -541,7 +555,8 @@ void tst_Printing::nothingCarriesOver()
 
     QCOMPARE(changed.orientation, QPageLayout::Landscape);
     QCOMPARE(changed.margins, QMarginsF(20, 20, 20, 20));
-    // A cancelled print dialog prints nothing.
+    // A cancelled print dialog or a closed preview prints nothing to the file it was given.
+    QCOMPARE(changed.outputFile, fileName);
     QVERIFY(!QFile::exists(fileName));
     verifyFreshPrinter(second);
 }
