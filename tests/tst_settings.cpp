@@ -225,6 +225,20 @@ QString readWarning(Obstacle obstacle)
 
 Q_DECLARE_METATYPE(Obstacle)
 
+// Skips what the running system cannot show; the runner shows those cases as an
+// unprivileged user with a small file system at hand.
+#define SKIP_UNSHOWABLE(obstacle)                                                                                      \
+    do {                                                                                                               \
+        if ((obstacle == Obstacle::ReadOnlyFile || obstacle == Obstacle::UnreadableFile                                \
+                || obstacle == Obstacle::ReadOnlyFolder)                                                               \
+            && runningAsRoot())                                                                                        \
+            QSKIP("permissions do not stop root");                                                                     \
+        if (obstacle == Obstacle::WriteCutShort && !canCutWritesShort)                                                 \
+            QSKIP("the file size limit is lowered on Linux only");                                                     \
+        if (obstacle == Obstacle::DiskFull && smallDiskFolder().isEmpty())                                             \
+            QSKIP("no small file system to fill (SMALL_DISK_DIR)");                                                    \
+    } while (false)
+
 #define COMPARE_DETAILS(actual, expectedName, expectedAddress, expectedContacts)                                       \
     do {                                                                                                               \
         const OrganizationDetails details_ = (actual);                                                                 \
@@ -504,10 +518,9 @@ void tst_Settings::writableFileInReadOnlyFolder_data()
 void tst_Settings::writableFileInReadOnlyFolder()
 {
     QFETCH(bool, cutShort);
-    if (runningAsRoot())
-        QSKIP("permissions do not stop root");
-    if (cutShort && !canCutWritesShort)
-        QSKIP("the file size limit is lowered on Linux only");
+    SKIP_UNSHOWABLE(Obstacle::ReadOnlyFolder);
+    if (cutShort)
+        SKIP_UNSHOWABLE(Obstacle::WriteCutShort);
 
     QVERIFY(QDir().mkdir(QStringLiteral("src")));
     writeBytes(settingsPath, "old name\nold address\nold contacts");
@@ -560,20 +573,6 @@ void tst_Settings::addObstacleRows(const QList<Obstacle> &obstacles)
         }
     }
 }
-
-// Skips what the running system cannot show; the runner shows those cases as an
-// unprivileged user with a small file system at hand.
-#define SKIP_UNSHOWABLE(obstacle)                                                                                      \
-    do {                                                                                                               \
-        if ((obstacle == Obstacle::ReadOnlyFile || obstacle == Obstacle::UnreadableFile                                \
-                || obstacle == Obstacle::ReadOnlyFolder)                                                               \
-            && runningAsRoot())                                                                                        \
-            QSKIP("permissions do not stop root");                                                                     \
-        if (obstacle == Obstacle::WriteCutShort && !canCutWritesShort)                                                 \
-            QSKIP("the file size limit is lowered on Linux only");                                                     \
-        if (obstacle == Obstacle::DiskFull && smallDiskFolder().isEmpty())                                             \
-            QSKIP("no small file system to fill (SMALL_DISK_DIR)");                                                    \
-    } while (false)
 
 void tst_Settings::prepare(Obstacle obstacle, const QByteArray &oldBytes)
 {
