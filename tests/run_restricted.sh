@@ -3,9 +3,10 @@
 # fill, so that the cases which root or a roomy disk would hide are shown too.
 #   run_restricted.sh PROGRAM [ARGUMENTS...]
 # As root: the program runs as the user nobody, in a mount namespace of its own with a
-# tmpfs of 64 KiB named by SMALL_DISK_DIR. As any other user: in a user namespace with
-# that tmpfs; file modes stop such a user in the plain run already.
-# Exits with 77 (skipped) where no namespace can be had.
+# tmpfs of 64 KiB named by SMALL_DISK_DIR; where no mount namespace can be had (in a
+# chroot, say), as nobody without it. As any other user: in a user namespace with that
+# tmpfs, since file modes stop such a user in the plain run already; where none can be
+# had, it exits with 77 (skipped).
 set -eu
 
 program=$1
@@ -18,9 +19,7 @@ chmod 755 "$work"
 cp "$program" "$work/"
 mkdir -m 1777 "$work/tmp" "$work/disk"
 mkdir "$work/home"
-
-inner='mount -t tmpfs -o size=64k,mode=1777 tmpfs "$SMALL_DISK_DIR" && exec "$@"'
-export SMALL_DISK_DIR="$work/disk" TMPDIR="$work/tmp" HOME="$work/home"
+export TMPDIR="$work/tmp" HOME="$work/home"
 unset XDG_RUNTIME_DIR
 copy="$work/$(basename "$program")"
 
@@ -34,7 +33,13 @@ else
 fi
 
 if ! "${namespace[@]}" true 2>/dev/null; then
-    echo "SKIP: no mount namespace to be had here (${namespace[*]})"
-    exit 77
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "SKIP: no user namespace to be had here (${namespace[*]})"
+        exit 77
+    fi
+    echo "No mount namespace to be had here: the full-disk cases are skipped."
+    "$@"
+    exit
 fi
-"${namespace[@]}" bash -c "$inner" inner "$@"
+export SMALL_DISK_DIR="$work/disk"
+"${namespace[@]}" bash -c 'mount -t tmpfs -o size=64k,mode=1777 tmpfs "$SMALL_DISK_DIR" && exec "$@"' inner "$@"
