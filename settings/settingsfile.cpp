@@ -32,7 +32,7 @@ OrganizationDetails readDetails(QIODevice *device)
     // Decoding piece by piece only tells when three lines have come in: a sequence broken at the end
     // of a piece can cost the decoder the byte after it, so the fields come from decoding all that was
     // read in one go.
-    QTextCodec::ConverterState state;
+    QTextCodec::ConverterState pieceState;
     qsizetype lineFeeds = 0;
     for (;;) {
         const QByteArray chunk = device->read(chunkSize);
@@ -41,12 +41,15 @@ OrganizationDetails readDetails(QIODevice *device)
         if (!codec)
             codec = QTextCodec::codecForUtfText(chunk, windows1251());
         data += chunk;
-        lineFeeds += codec->toUnicode(chunk.constData(), int(chunk.size()), &state).count(u'\n');
+        lineFeeds += codec->toUnicode(chunk.constData(), int(chunk.size()), &pieceState).count(u'\n');
         // Lines after the third are never read.
         if (lineFeeds >= 3)
             break;
     }
-    const QString text = codec ? codec->toUnicode(data) : QString();
+    // With a state, as in a text stream, a character left unfinished at the end of the data is held
+    // back rather than shown as a replacement character.
+    QTextCodec::ConverterState state;
+    const QString text = codec ? codec->toUnicode(data.constData(), int(data.size()), &state) : QString();
 
     OrganizationDetails details;
     QString *const fields[] = {&details.name, &details.address, &details.contacts};

@@ -288,6 +288,10 @@ private slots:
     void acceptWithoutEditsRewritesFile();
     void acceptStoresEditedTexts_data();
     void acceptStoresEditedTexts();
+    void longFieldsReadBackWhole_data();
+    void longFieldsReadBackWhole();
+    void unfinishedCharacterAtTheEnd_data();
+    void unfinishedCharacterAtTheEnd();
     void cancelKeepsFileAndMembers();
     void unreadableFileWarnsFirst_data();
     void unreadableFileWarnsFirst();
@@ -904,6 +908,104 @@ void tst_Settings::acceptStoresEditedTexts()
     });
     QCOMPARE(again.run([&] { window.settingAction->trigger(); }), QStringList());
     COMPARE_DETAILS(shown, name, storedAddress, contacts);
+}
+
+void tst_Settings::longFieldsReadBackWhole_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("contacts");
+
+    // The file is read in pieces of 64 KiB: the contacts begin right after one piece, or cross
+    // from one piece into the next.
+    const QString contacts = u"тел. 8 (800) 123-45-67, почта: info@example.ru"_s;
+    QTest::newRow("Windows-1251, contacts begin a piece") << QString(32767, u'Н') << QString(32767, u'А') << contacts;
+    QTest::newRow("Windows-1251, contacts cross into the next piece")
+        << QString(32767, u'Н') << QString(32750, u'А') << contacts;
+    // A name like a byte-order mark makes the file UTF-8, two bytes to a letter.
+    QTest::newRow("UTF-8, contacts cross into the third piece")
+        << u"яю"_s + QString(32765, u'Н') << QString(32750, u'А') << contacts;
+}
+
+// Fields as long as a line edit holds, saved through the dialog, come back whole.
+void tst_Settings::longFieldsReadBackWhole()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, address);
+    QFETCH(QString, contacts);
+
+    QVERIFY(QDir().mkdir(QStringLiteral("src")));
+    MainWindowImpl window;
+    ModalDriver driver;
+    driver.expect("SetDialog", [&](QWidget *modal) {
+        const std::pair<const char *, QString> fields[] = {{"organizationNameLineEdit", name},
+            {"organizationAdressLineEdit", address}, {"organizationContactsLineEdit", contacts}};
+        for (const auto &[field, text] : fields) {
+            QLineEdit *lineEdit = edit(modal, field);
+            lineEdit->clear();
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keySequence(lineEdit, QKeySequence::Paste);
+        }
+        QTest::mouseClick(button(modal, QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    QCOMPARE(driver.run([&] { window.settingAction->trigger(); }), QStringList());
+    QVERIFY(window.organizationName == name); // no QCOMPARE: a failure would print pages
+    QVERIFY(window.organizationAddress == address);
+
+    ModalDriver again;
+    OrganizationDetails shown;
+    again.expect("SetDialog", [&](QWidget *modal) {
+        shown = shownDetails(modal);
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    QCOMPARE(again.run([&] { window.settingAction->trigger(); }), QStringList());
+    QCOMPARE(shown.contacts, contacts);
+    QVERIFY(shown.name == name);
+    QVERIFY(shown.address == address);
+}
+
+void tst_Settings::unfinishedCharacterAtTheEnd_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("contacts");
+    QTest::addColumn<QByteArray>("saved");
+
+    // Bytes that begin a character but end the file before it is complete are not shown, so
+    // Ok stores no "?" that was never typed.
+    QTest::newRow("UTF-8, lead byte last")
+        << QByteArray::fromHex("efbbbf 616263 d0") << u"abc"_s << u""_s << u""_s << QByteArray("abc\n\n");
+    QTest::newRow("UTF-8, carriage return before a cut sequence")
+        << QByteArray::fromHex("efbbbf 61 0d e2") << u"a"_s << u""_s << u""_s << QByteArray("a\n\n");
+    QTest::newRow("UTF-16 LE, odd byte last")
+        << QByteArray::fromHex("fffe 6100 6200 63") << u"ab"_s << u""_s << u""_s << QByteArray("ab\n\n");
+    QTest::newRow("UTF-32 LE, one byte of a character last")
+        << QByteArray::fromHex("fffe0000 61000000 0a000000 62") << u"a"_s << u""_s << u""_s << QByteArray("a\n\n");
+    QTest::newRow("UTF-8, cut sequence in the third field")
+        << QByteArray::fromHex("efbbbf 78 0a 79 0a 7a d0") << u"x"_s << u"y"_s << u"z"_s << QByteArray("x\ny\nz");
+}
+
+void tst_Settings::unfinishedCharacterAtTheEnd()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, name);
+    QFETCH(QString, address);
+    QFETCH(QString, contacts);
+    QFETCH(QByteArray, saved);
+
+    QVERIFY(QDir().mkdir(QStringLiteral("src")));
+    writeBytes(settingsPath, bytes);
+    MainWindowImpl window;
+    ModalDriver driver;
+    OrganizationDetails shown;
+    driver.expect("SetDialog", [&](QWidget *modal) {
+        shown = shownDetails(modal);
+        QTest::mouseClick(button(modal, QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    QCOMPARE(driver.run([&] { window.settingAction->trigger(); }), QStringList());
+    COMPARE_DETAILS(shown, name, address, contacts);
+    QCOMPARE(readBytes(settingsPath), saved);
 }
 
 void tst_Settings::cancelKeepsFileAndMembers()
