@@ -8,9 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 if ! command -v make >/dev/null; then
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo=sudo
-    $sudo apt-get update
-    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends make
+    bash as-root.sh apt-get update
+    bash as-root.sh env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends make
 fi
 exec make "$@"

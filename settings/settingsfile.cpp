@@ -203,7 +203,8 @@ bool SettingsFile::write(const OrganizationDetails &details)
     // keep the truncated file.
     QSaveFile file(m_fileName);
     // A writable file in a folder that may not be written is written in place, as it
-    // always could be; every other save replaces the file whole or not at all.
+    // always could be (Qt falls back so on Unix-like systems only); every other save
+    // replaces the file whole or not at all.
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         m_errorString = saveFailureReason(m_fileName, file.errorString(), false);

@@ -31,7 +31,9 @@ public:
     // errorString() says why in Russian.
     bool read(OrganizationDetails *details);
     // All or nothing: on failure the previous file, if any, is left untouched, and
-    // errorString() says why in Russian.
+    // errorString() says why in Russian. The exception, on Unix-like systems only: a
+    // writable file in a folder that may not be written is written in place, and a
+    // write that fails there can leave it cut short.
     bool write(const OrganizationDetails &details);
     QString errorString() const
     {
