@@ -1,4 +1,3 @@
-#include "dialogfont.h"
 #include "mainwindowimpl.h"
 
 #include <QApplication>
@@ -9,7 +8,6 @@ int main(int argc, char **argv)
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("Windows-1251"));
 
     QApplication app(argc, argv);
-    substituteDialogFont();
     MainWindowImpl window;
     window.show();
     QObject::connect(&app, SIGNAL(lastWindowClosed()), &app, SLOT(quit()));

@@ -1,5 +1,6 @@
 #include "mainwindowimpl.h"
 
+#include "dialogfont.h"
 #include "printdialog.h"
 #include "reportpage.h"
 #include "reportprinter.h"
@@ -12,6 +13,10 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTextDocument>
+
+// Here rather than in main, so that every program that builds the window, its tests too, draws it alike;
+// the linker keeps this file's object wherever the window is used.
+Q_COREAPP_STARTUP_FUNCTION(substituteDialogFont)
 
 MainWindowImpl::MainWindowImpl(QWidget *parent, Qt::WindowFlags flags)
     : QMainWindow(parent, flags)

@@ -1,19 +1,44 @@
-#include "dialogfont.h"
 #include "mainwindowimpl.h"
 
 #include <QScrollBar>
 #include <QtTest>
 
 #include <memory>
+#include <time.h>
 
 using ButtonNames = QStringList;
+
+// Puts the process into the time zone given as a POSIX TZ string while it lives.
+class TimeZoneOverride
+{
+public:
+    explicit TimeZoneOverride(const QByteArray &zone)
+        : m_wasSet(qEnvironmentVariableIsSet("TZ")),
+          m_saved(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+
+    ~TimeZoneOverride()
+    {
+        if (m_wasSet)
+            qputenv("TZ", m_saved);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    const bool m_wasSet;
+    const QByteArray m_saved;
+};
 
 class tst_MainWindow : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -26,6 +51,8 @@ private slots:
     void metaObject();
 
     void checklistAtStart();
+    void optionRows_data();
+    void optionRows();
     void looks();
     void checklistFitsWindow();
 
@@ -50,11 +77,6 @@ private:
 
     std::unique_ptr<MainWindowImpl> window;
 };
-
-void tst_MainWindow::initTestCase()
-{
-    substituteDialogFont();
-}
 
 void tst_MainWindow::init()
 {
@@ -95,13 +117,29 @@ QList<QAbstractButton *> tst_MainWindow::checklistButtons() const
 
 void tst_MainWindow::headerAtStart()
 {
-    const QDate today = QDate::currentDate();
-    QVERIFY(window->currentDate->date() == today || window->currentDate->date() == today.addDays(-1));
+    {
+        // A zone where today is not the UTC date: UTC-12 is a day behind until 12:00 UTC, UTC+14 a day ahead
+        // from 10:00 UTC; choosing at 11:00 leaves an hour's margin either way.
+        const bool west = QDateTime::currentDateTimeUtc().time().hour() < 11;
+        const TimeZoneOverride zone(west ? "<-12>12" : "<+14>-14");
+        QCOMPARE(QDateTime::currentDateTime().offsetFromUtc(), (west ? -12 : 14) * 3600);
+        QVERIFY(QDate::currentDate() != QDateTime::currentDateTimeUtc().date());
 
-    QString expectedNumber = QString::number(today.year() % 100).rightJustified(2, QLatin1Char('0'));
-    expectedNumber += QLatin1Char('-');
-    QCOMPARE(window->Number->text(), expectedNumber);
-    QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d-$")).match(window->Number->text()).hasMatch());
+        // Midnight may pass while the window is built.
+        const QDate before = QDate::currentDate();
+        const MainWindowImpl local;
+        const QDate after = QDate::currentDate();
+
+        const QDate shown = local.currentDate->date();
+        QVERIFY2(shown == before || shown == after, qPrintable(shown.toString(Qt::ISODate)));
+
+        auto caseNumber = [](const QDate &date) {
+            return QString::number(date.year() % 100).rightJustified(2, QLatin1Char('0')) + QLatin1Char('-');
+        };
+        const QString number = local.Number->text();
+        QVERIFY2(number == caseNumber(before) || number == caseNumber(after), qPrintable(number));
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d-$")).match(number).hasMatch());
+    }
 
     QVERIFY(window->FIO->text().isEmpty());
     QCOMPARE(window->ageSpinBox->value(), 7);
@@ -268,13 +306,131 @@ void tst_MainWindow::checklistAtStart()
         QVERIFY(group->exclusive());
         QCOMPARE(group->parent(), window.get());
     }
-    QCOMPARE(window->label_11->text(),
-        QStringLiteral("Помимо местной локализации в патологический процесс \nвовлечены другие органы"));
     QCOMPARE(window->label_27->text(), QStringLiteral("Периферические лимфатические органы "));
-    QCOMPARE(window->label_55->text(),
-        QStringLiteral("Увеличение региональных и периферических лимфатических узлов, "
-                       "\nувеличение печени и/или селезенки"));
-    QCOMPARE(window->label_57->text(), QStringLiteral("Увеличение региональных лимфатических узлов "));
+}
+
+void tst_MainWindow::optionRows_data()
+{
+    QTest::addColumn<QString>("buttonName");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("groupName");
+    QTest::addColumn<ButtonNames>("siblings");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<QString>("verdict");
+
+    const QString none = QStringLiteral("Нарушения функций иммунной системы отсутствуют");
+    const QString mild = QStringLiteral("Лёгкая степень тяжести иммунных нарушений");
+    const QString moderate = QStringLiteral("Среднетяжелая степень тяжести иммунных нарушений");
+    const QString severe = QStringLiteral("Тяжелая степень тяжести иммунных нарушений");
+
+    struct Row
+    {
+        const char *name;
+        const char *button;
+        QString text;
+        QString group;
+        int points;
+        QString verdict;
+    };
+    const QList<ButtonNames> symptomGroups = {
+        {"checkBox_1", "checkBox_2", "checkBox_3"},
+        {"radioButton_4", "radioButton_5", "radioButton_6"},
+        {"radioButton_7", "radioButton_8", "radioButton_9"},
+        {"radioButton_10", "radioButton_11"},
+        {"radioButton_12", "radioButton_13"},
+    };
+    const Row rows[] = {
+        {"localization: one organ", "checkBox_1", QStringLiteral("Местная задействовано не более одного органа"),
+            QString(), 1, mild},
+        {"localization: other organs too", "checkBox_2",
+            QStringLiteral("Помимо местной локализации в патологический процесс \nвовлечены другие органы"), QString(),
+            3, moderate},
+        {"localization: generalized", "checkBox_3", QStringLiteral("Процесс генерализованный"), QString(), 6, severe},
+        {"organ function: not impaired", "radioButton_4", QStringLiteral("Нарушения функции нет"),
+            QStringLiteral("buttonGroup_2"), 0, none},
+        {"organ function: impairment not pronounced", "radioButton_5", QStringLiteral("Нарушение функции не выражено"),
+            QStringLiteral("buttonGroup_2"), 1, mild},
+        {"organ function: impairment pronounced", "radioButton_6", QStringLiteral("Нарушение функции выражено."),
+            QStringLiteral("buttonGroup_2"), 2, mild},
+        {"lymphoid organs: not involved", "radioButton_7", QStringLiteral("Не задействованы"),
+            QStringLiteral("buttonGroup_3"), 0, none},
+        {"lymphoid organs: regional nodes", "radioButton_8",
+            QStringLiteral("Увеличение региональных лимфатических узлов "), QStringLiteral("buttonGroup_3"), 1, mild},
+        {"lymphoid organs: peripheral nodes, liver, spleen", "radioButton_9",
+            QStringLiteral("Увеличение региональных и периферических лимфатических узлов, "
+                           "\nувеличение печени и/или селезенки"),
+            QStringLiteral("buttonGroup_3"), 2, mild},
+        {"effect on the body: no", "radioButton_10", QStringLiteral("Нет"), QStringLiteral("buttonGroup_4"), 0, none},
+        {"effect on the body: yes", "radioButton_11", QStringLiteral("Есть"), QStringLiteral("buttonGroup_4"), 2, mild},
+        {"threat to life: no", "radioButton_12", QStringLiteral("Нет"), QStringLiteral("buttonGroup_5"), 0, none},
+        {"threat to life: yes", "radioButton_13", QStringLiteral("Есть"), QStringLiteral("buttonGroup_5"), 4, moderate},
+    };
+    for (const Row &row : rows) {
+        const QString button = QString::fromLatin1(row.button);
+        ButtonNames siblings;
+        for (const ButtonNames &group : symptomGroups) {
+            if (group.contains(button))
+                siblings = group;
+        }
+        siblings.removeOne(button);
+        QTest::newRow(row.name) << button << row.text << row.group << siblings << row.points << row.verdict;
+    }
+}
+
+void tst_MainWindow::optionRows()
+{
+    QFETCH(QString, buttonName);
+    QFETCH(QString, text);
+    QFETCH(QString, groupName);
+    QFETCH(ButtonNames, siblings);
+    QFETCH(int, points);
+    QFETCH(QString, verdict);
+
+    QAbstractButton *target = button(buttonName);
+
+    // The finding the user reads is the text label in the button's own row.
+    QLayout *row = nullptr;
+    for (int i = 0; i < window->gridLayout_2->count() && !row; ++i) {
+        QLayout *candidate = window->gridLayout_2->itemAt(i)->layout();
+        if (candidate && candidate->indexOf(target) >= 0)
+            row = candidate;
+    }
+    QVERIFY(row);
+    QCOMPARE(row->count(), 3);
+    QCOMPARE(row->indexOf(target), 2);
+    const auto *label = qobject_cast<QLabel *>(row->itemAt(1)->widget());
+    QVERIFY(label);
+    QCOMPARE(label->text(), text);
+
+    // The answers of one finding share one button group; the check boxes have none.
+    QButtonGroup *group = target->group();
+    QCOMPARE(group ? group->objectName() : QString(), groupName);
+    for (const QString &sibling : siblings)
+        QVERIFY2(button(sibling)->group() == group, qPrintable(sibling));
+
+    if (qobject_cast<QCheckBox *>(target)) {
+        click(buttonName);
+        QVERIFY(target->isChecked());
+        for (const QString &sibling : siblings)
+            QVERIFY2(!button(sibling)->isEnabled(), qPrintable(sibling));
+    } else {
+        // Whichever answer was on before, choosing this one turns it off.
+        for (const QString &previous : siblings) {
+            click(previous);
+            QVERIFY2(button(previous)->isChecked(), qPrintable(previous));
+            click(buttonName);
+            QVERIFY(target->isChecked());
+            for (const QString &sibling : siblings)
+                QVERIFY2(!button(sibling)->isChecked(), qPrintable(sibling));
+        }
+    }
+
+    // Ticked alone, the finding adds its own points.
+    for (QAbstractButton *b : checklistButtons())
+        QVERIFY2(b->isChecked() == (b == target), qPrintable(b->objectName()));
+    QTest::mouseClick(window->resultButton, Qt::LeftButton);
+    QCOMPARE(window->score, points);
+    QCOMPARE(window->StepenTyazhesti->text(), verdict);
 }
 
 void tst_MainWindow::looks()
