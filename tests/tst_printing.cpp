@@ -5,10 +5,16 @@
 #include "reportprinter.h"
 
 #include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTextBlock>
 #include <QToolBar>
 #include <QtTest>
@@ -47,6 +53,39 @@ void printToPdf(QPrinter *printer, const QString &fileName)
 {
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(fileName);
+}
+
+// Prints to the PDF file through the print dialog's own widgets, as a user would: the file
+// printer, listed after any real ones, and its file name; the range under the options (a page
+// range of pages 1 to 1); then Print.
+void printThroughDialog(QPrintDialog *printDialog, QPrinter::PrintRange range, const QString &fileName)
+{
+    auto *printers = printDialog->findChild<QComboBox *>(QStringLiteral("printers"));
+    auto *file = printDialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+    auto *buttons = printDialog->findChild<QDialogButtonBox *>();
+    const char *const rangeButtons[] = {"printAll", "printSelection", "printRange", "printCurrentPage"};
+    auto *rangeButton = printDialog->findChild<QRadioButton *>(QLatin1String(rangeButtons[range]));
+    auto *from = printDialog->findChild<QSpinBox *>(QStringLiteral("from"));
+    auto *to = printDialog->findChild<QSpinBox *>(QStringLiteral("to"));
+    if (!printers || !file || !buttons || !rangeButton || !from || !to) {
+        printDialog->reject();
+        QFAIL("the print dialog lacks its printer, file or range widgets");
+    }
+
+    printers->setCurrentIndex(printers->count() - 1);
+    file->setText(fileName);
+    for (QAbstractButton *button : buttons->buttons()) {
+        if (buttons->buttonRole(button) == QDialogButtonBox::ResetRole) // Options >>
+            QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // The button stretches across its group, but only its circle and text take a click.
+    QTest::mouseClick(rangeButton, Qt::LeftButton, {},
+        QPoint(qMin(rangeButton->width(), rangeButton->sizeHint().width()) / 2, rangeButton->height() / 2));
+    if (range == QPrinter::PageRange) {
+        from->setValue(1);
+        to->setValue(1);
+    }
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
 }
 
 QString run(const QString &program, const QStringList &arguments)
@@ -114,8 +153,9 @@ QSizeF defaultPaperPoints()
 
 // Portrait pages of the default paper whose text starts at the 5 mm margins (plus the
 // document's own margin of a few points), not 2 cm further in, carries no page number, and
-// keeps the view's 12 pt type.
-void verifyReportPages(const Pdf &pdf, const QStringList &expectedWords)
+// keeps the measure of the font: each word as wide and as high as the font sets it at the
+// printer's resolution, and the next word on its line that word and a space further on.
+void verifyReportPages(const Pdf &pdf, const QStringList &expectedWords, const QFont &font = QFont())
 {
     QVERIFY(pdf.pages >= 1);
     // Qt writes a landscape page as a wide page, not as a rotated one.
@@ -129,7 +169,34 @@ void verifyReportPages(const Pdf &pdf, const QStringList &expectedWords)
     const QRectF first = pdf.words.first().box;
     QVERIFY2(first.x() >= reportMargin && first.x() < reportMargin + 8, qPrintable(QString::number(first.x())));
     QVERIFY2(first.y() >= reportMargin && first.y() < reportMargin + 10, qPrintable(QString::number(first.y())));
-    QVERIFY2(first.height() > 10 && first.height() < 16, qPrintable(QString::number(first.height())));
+
+    // Rendering comes within a few hundredths of a point of the font's measure. Another font is
+    // further off, and a page laid out on the whole paper and shrunk into the margins is 3 to 5% smaller.
+    QPrinter printer(QPrinter::HighResolution);
+    const QFontMetricsF metrics(font, &printer);
+    const double toPoints = 72.0 / printer.resolution();
+    const double height = metrics.height() * toPoints;
+    const auto near = [](double actual, double expected) { return qAbs(actual - expected) <= expected / 100; };
+    for (qsizetype i = 0; i < pdf.words.size(); ++i) {
+        const PdfWord &word = pdf.words[i];
+        const double width = metrics.horizontalAdvance(word.text) * toPoints;
+        QVERIFY2(near(word.box.width(), width) && near(word.box.height(), height),
+            qPrintable(QStringLiteral("%1 is %2 x %3 pt, in the font %4 x %5 pt")
+                           .arg(word.text)
+                           .arg(word.box.width())
+                           .arg(word.box.height())
+                           .arg(width)
+                           .arg(height)));
+        const QRectF next = pdf.words.value(i + 1).box;
+        if (i + 1 == pdf.words.size() || qAbs(next.y() - word.box.y()) > 1)
+            continue;
+        const double step = metrics.horizontalAdvance(word.text + QLatin1Char(' ')) * toPoints;
+        QVERIFY2(near(next.x() - word.box.x(), step),
+            qPrintable(QStringLiteral("the word after %1 is %2 pt on, in the font %3 pt")
+                           .arg(word.text)
+                           .arg(next.x() - word.box.x())
+                           .arg(step)));
+    }
 }
 
 const QStringList allWords = {QStringLiteral("Alpha"), QStringLiteral("first"), QStringLiteral("Bravo"),
@@ -235,24 +302,49 @@ void tst_Printing::initTestCase()
 
 void tst_Printing::printerSetUpChangesOnlyOrientationAndMargins()
 {
-    QPrinter bare(QPrinter::HighResolution);
+    // A default printer may be landscape, with its own paper, margins and job settings.
     QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A5));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setPageMargins(QMarginsF(20, 15, 10, 25), QPageLayout::Millimeter);
+    printer.setCopyCount(3);
+    printer.setColorMode(QPrinter::GrayScale);
+    printer.setDuplex(QPrinter::DuplexLongSide);
+    printer.setPageOrder(QPrinter::LastPageFirst);
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 3);
+    QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
+    QCOMPARE(printer.pageLayout().pageSize().id(), QPageSize::A5);
+    // Whatever of these the printer kept (a file printer keeps no duplex) must stay.
+    const int resolution = printer.resolution();
+    const QString name = printer.printerName();
+    const QPrinter::OutputFormat format = printer.outputFormat();
+    const QString file = printer.outputFileName();
+    const int copies = printer.copyCount();
+    const QPrinter::ColorMode colorMode = printer.colorMode();
+    const QPrinter::DuplexMode duplex = printer.duplex();
+    const QPrinter::PageOrder pageOrder = printer.pageOrder();
+    const bool fullPage = printer.fullPage();
+    const QPrinter::PrintRange range = printer.printRange();
+    const QPair<int, int> pages(printer.fromPage(), printer.toPage());
+
     setUpReportPrinter(&printer);
 
     QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Portrait);
     QCOMPARE(printer.pageLayout().margins(QPageLayout::Millimeter), QMarginsF(5, 5, 5, 5));
 
-    QCOMPARE(printer.resolution(), bare.resolution());
-    QVERIFY(printer.pageLayout().pageSize().isEquivalentTo(bare.pageLayout().pageSize()));
-    QCOMPARE(printer.printerName(), bare.printerName());
-    QCOMPARE(printer.outputFormat(), bare.outputFormat());
-    QCOMPARE(printer.outputFileName(), bare.outputFileName());
-    QCOMPARE(printer.copyCount(), bare.copyCount());
-    QCOMPARE(printer.colorMode(), bare.colorMode());
-    QCOMPARE(printer.duplex(), bare.duplex());
-    QCOMPARE(printer.pageOrder(), bare.pageOrder());
-    QCOMPARE(printer.fullPage(), bare.fullPage());
-    QCOMPARE(printer.printRange(), bare.printRange());
+    QCOMPARE(printer.pageLayout().pageSize().id(), QPageSize::A5);
+    QCOMPARE(printer.resolution(), resolution);
+    QCOMPARE(printer.printerName(), name);
+    QCOMPARE(printer.outputFormat(), format);
+    QCOMPARE(printer.outputFileName(), file);
+    QCOMPARE(printer.copyCount(), copies);
+    QCOMPARE(printer.colorMode(), colorMode);
+    QCOMPARE(printer.duplex(), duplex);
+    QCOMPARE(printer.pageOrder(), pageOrder);
+    QCOMPARE(printer.fullPage(), fullPage);
+    QCOMPARE(printer.printRange(), range);
+    QCOMPARE(qMakePair(printer.fromPage(), printer.toPage()), pages);
 }
 
 void tst_Printing::drawingSlotsPrintWithinMargins_data()
@@ -289,7 +381,7 @@ void tst_Printing::drawingSlotsPrintWithinMargins()
 
     const Pdf pdf = readPdf(fileName);
     QCOMPARE(pdf.pages, 1);
-    verifyReportPages(pdf, expectedWords);
+    verifyReportPages(pdf, expectedWords, dialog.MainText->font());
 }
 
 void tst_Printing::printOpensFreshReportDialogOnEmptyPage()
@@ -437,18 +529,20 @@ void tst_Printing::metaObject()
 void tst_Printing::filePrintPrintsTheView_data()
 {
     QTest::addColumn<bool>("selectSecondLine");
-    QTest::addColumn<bool>("chooseSelection");
+    QTest::addColumn<QPrinter::PrintRange>("range");
     QTest::addColumn<QStringList>("expectedWords");
 
-    QTest::newRow("no selection, all pages") << false << false << allWords;
-    QTest::newRow("selection, all pages") << true << false << allWords;
-    QTest::newRow("selection, selection range") << true << true << QStringList {"Bravo", "second"};
+    QTest::newRow("no selection, all pages") << false << QPrinter::AllPages << allWords;
+    QTest::newRow("no selection, pages 1 to 1") << false << QPrinter::PageRange << allWords;
+    QTest::newRow("selection, all pages") << true << QPrinter::AllPages << allWords;
+    QTest::newRow("selection, selection range") << true << QPrinter::Selection << QStringList {"Bravo", "second"};
+    QTest::newRow("selection, pages 1 to 1") << true << QPrinter::PageRange << allWords;
 }
 
 void tst_Printing::filePrintPrintsTheView()
 {
     QFETCH(bool, selectSecondLine);
-    QFETCH(bool, chooseSelection);
+    QFETCH(QPrinter::PrintRange, range);
     QFETCH(QStringList, expectedWords);
 
     const QString fileName = outputDir.filePath(QStringLiteral("printed.pdf"));
@@ -463,6 +557,8 @@ void tst_Printing::filePrintPrintsTheView()
     bool selectionOffered = !selectSecondLine;
     PrinterState state;
     QObject *parent = nullptr;
+    QPrinter::PrintRange chosenRange = QPrinter::CurrentPage;
+    QPair<int, int> chosenPages;
     ModalDriver modal;
     modal.expect("QPrintDialog", [&](QWidget *widget) {
         auto *printDialog = qobject_cast<QPrintDialog *>(widget);
@@ -470,10 +566,9 @@ void tst_Printing::filePrintPrintsTheView()
         selectionOffered = printDialog->testOption(QAbstractPrintDialog::PrintSelection);
         state = PrinterState::of(printDialog->printer());
         parent = printDialog->parent();
-        printToPdf(printDialog->printer(), fileName);
-        if (chooseSelection)
-            printDialog->setPrintRange(QAbstractPrintDialog::Selection);
-        printDialog->done(QDialog::Accepted);
+        printThroughDialog(printDialog, range, fileName);
+        chosenRange = printDialog->printer()->printRange();
+        chosenPages = {printDialog->printer()->fromPage(), printDialog->printer()->toPage()};
     });
     QCOMPARE(modal.run([&] { toolBarAction(&dialog, 0)->trigger(); }), QStringList());
 
@@ -481,13 +576,16 @@ void tst_Printing::filePrintPrintsTheView()
     QCOMPARE(selectionOffered, selectSecondLine);
     QCOMPARE(parent, &dialog);
     verifyFreshPrinter(state);
+    // The range reached the printer as chosen: pages 1 to 1, or no pages for the other ranges.
+    QCOMPARE(chosenRange, range);
+    QCOMPARE(chosenPages, range == QPrinter::PageRange ? qMakePair(1, 1) : qMakePair(0, 0));
     // The print dialog is gone once the slot returns.
     QVERIFY(!dialog.findChild<QPrintDialog *>());
     // Printing leaves the view as it was.
     QCOMPARE(dialog.MainText->toHtml(), textBefore);
     QCOMPARE(dialog.MainText->textCursor().selectedText(), selectedBefore);
 
-    verifyReportPages(readPdf(fileName), expectedWords);
+    verifyReportPages(readPdf(fileName), expectedWords, dialog.MainText->font());
 }
 
 void tst_Printing::nothingCarriesOver_data()
@@ -581,7 +679,7 @@ void tst_Printing::reportPreviewShowsWholeViewAndPrintsFromItself()
     QCOMPARE(seen.pages, 1);
     QCOMPARE(dialog.MainText->textCursor().selectedText(), QStringLiteral("Bravo second"));
     // The whole view, although a line is selected.
-    verifyReportPages(readPdf(fileName), allWords);
+    verifyReportPages(readPdf(fileName), allWords, dialog.MainText->font());
 }
 
 void tst_Printing::mainWindowPreviewShowsEmptyReportPage()
