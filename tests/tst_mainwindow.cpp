@@ -8,6 +8,14 @@
 
 using ButtonNames = QStringList;
 
+// The four verdicts, from no impairment to severe.
+namespace verdicts {
+const QString none = QStringLiteral("Нарушения функций иммунной системы отсутствуют");
+const QString mild = QStringLiteral("Лёгкая степень тяжести иммунных нарушений");
+const QString moderate = QStringLiteral("Среднетяжелая степень тяжести иммунных нарушений");
+const QString severe = QStringLiteral("Тяжелая степень тяжести иммунных нарушений");
+} // namespace verdicts
+
 // Puts the process into the time zone given as a POSIX TZ string while it lives.
 class TimeZoneOverride
 {
@@ -311,17 +319,13 @@ void tst_MainWindow::checklistAtStart()
 
 void tst_MainWindow::optionRows_data()
 {
+    using namespace verdicts;
     QTest::addColumn<QString>("buttonName");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("groupName");
     QTest::addColumn<ButtonNames>("siblings");
     QTest::addColumn<int>("points");
     QTest::addColumn<QString>("verdict");
-
-    const QString none = QStringLiteral("Нарушения функций иммунной системы отсутствуют");
-    const QString mild = QStringLiteral("Лёгкая степень тяжести иммунных нарушений");
-    const QString moderate = QStringLiteral("Среднетяжелая степень тяжести иммунных нарушений");
-    const QString severe = QStringLiteral("Тяжелая степень тяжести иммунных нарушений");
 
     struct Row
     {
@@ -514,14 +518,10 @@ void tst_MainWindow::checklistFitsWindow()
 
 void tst_MainWindow::scoring_data()
 {
+    using namespace verdicts;
     QTest::addColumn<ButtonNames>("ticked");
     QTest::addColumn<int>("expectedScore");
     QTest::addColumn<QString>("expectedVerdict");
-
-    const QString none = QStringLiteral("Нарушения функций иммунной системы отсутствуют");
-    const QString mild = QStringLiteral("Лёгкая степень тяжести иммунных нарушений");
-    const QString moderate = QStringLiteral("Среднетяжелая степень тяжести иммунных нарушений");
-    const QString severe = QStringLiteral("Тяжелая степень тяжести иммунных нарушений");
 
     QTest::newRow("nothing ticked") << ButtonNames() << 0 << none;
     QTest::newRow("zero-point options only")

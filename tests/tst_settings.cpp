@@ -124,6 +124,18 @@ OrganizationDetails shownDetails(QWidget *dialog)
         edit(dialog, "organizationContactsLineEdit")->text()};
 }
 
+// Opens the settings dialog through the window's action, takes what it shows and closes it
+// with the button; returns what went wrong with the modal windows.
+QStringList showSettings(MainWindowImpl *window, QDialogButtonBox::StandardButton closeWith, OrganizationDetails *shown)
+{
+    ModalDriver driver;
+    driver.expect("SetDialog", [&](QWidget *modal) {
+        *shown = shownDetails(modal);
+        QTest::mouseClick(button(modal, closeWith), Qt::LeftButton);
+    });
+    return driver.run([&] { window->settingAction->trigger(); });
+}
+
 // Types the text over whatever the field holds; QTest::keyClicks takes Latin-1 only.
 void replaceText(QLineEdit *lineEdit, const QString &text)
 {
@@ -833,13 +845,8 @@ void tst_Settings::acceptWithoutEditsRewritesFile()
     QVERIFY(window.organizationAddress.isNull());
     QVERIFY(window.organizationContacts.isNull());
 
-    ModalDriver driver;
     OrganizationDetails shown;
-    driver.expect("SetDialog", [&](QWidget *modal) {
-        shown = shownDetails(modal);
-        QTest::mouseClick(button(modal, QDialogButtonBox::Ok), Qt::LeftButton);
-    });
-    QCOMPARE(driver.run([&] { window.settingAction->trigger(); }), QStringList());
+    QCOMPARE(showSettings(&window, QDialogButtonBox::Ok, &shown), QStringList());
 
     COMPARE_DETAILS(shown, u" ООО «Ёлка» "_s, u"ул. Мира, 1"_s, u"№ 5"_s);
     COMPARE_DETAILS(members(window), shown.name, shown.address, shown.contacts);
@@ -900,13 +907,8 @@ void tst_Settings::acceptStoresEditedTexts()
     QCOMPARE(readBytes(settingsPath), bytes);
 
     // The next dialog shows what the file holds: still three fields.
-    ModalDriver again;
     OrganizationDetails shown;
-    again.expect("SetDialog", [&](QWidget *modal) {
-        shown = shownDetails(modal);
-        QTest::mouseClick(button(modal, QDialogButtonBox::Cancel), Qt::LeftButton);
-    });
-    QCOMPARE(again.run([&] { window.settingAction->trigger(); }), QStringList());
+    QCOMPARE(showSettings(&window, QDialogButtonBox::Cancel, &shown), QStringList());
     COMPARE_DETAILS(shown, name, storedAddress, contacts);
 }
 
@@ -952,13 +954,8 @@ void tst_Settings::longFieldsReadBackWhole()
     QVERIFY(window.organizationName == name); // no QCOMPARE: a failure would print pages
     QVERIFY(window.organizationAddress == address);
 
-    ModalDriver again;
     OrganizationDetails shown;
-    again.expect("SetDialog", [&](QWidget *modal) {
-        shown = shownDetails(modal);
-        QTest::keyClick(modal, Qt::Key_Escape);
-    });
-    QCOMPARE(again.run([&] { window.settingAction->trigger(); }), QStringList());
+    QCOMPARE(showSettings(&window, QDialogButtonBox::Cancel, &shown), QStringList());
     QCOMPARE(shown.contacts, contacts);
     QVERIFY(shown.name == name);
     QVERIFY(shown.address == address);
@@ -997,13 +994,8 @@ void tst_Settings::unfinishedCharacterAtTheEnd()
     QVERIFY(QDir().mkdir(QStringLiteral("src")));
     writeBytes(settingsPath, bytes);
     MainWindowImpl window;
-    ModalDriver driver;
     OrganizationDetails shown;
-    driver.expect("SetDialog", [&](QWidget *modal) {
-        shown = shownDetails(modal);
-        QTest::mouseClick(button(modal, QDialogButtonBox::Ok), Qt::LeftButton);
-    });
-    QCOMPARE(driver.run([&] { window.settingAction->trigger(); }), QStringList());
+    QCOMPARE(showSettings(&window, QDialogButtonBox::Ok, &shown), QStringList());
     COMPARE_DETAILS(shown, name, address, contacts);
     QCOMPARE(readBytes(settingsPath), saved);
 }
