@@ -716,7 +716,7 @@ void tst_MainWindow::resetClearsChecklistOnly()
     QCOMPARE(window->currentDate->date(), date);
 
     QTest::mouseClick(window->resultButton, Qt::LeftButton);
-    QCOMPARE(window->StepenTyazhesti->text(), QStringLiteral("Нарушения функций иммунной системы отсутствуют"));
+    QCOMPARE(window->StepenTyazhesti->text(), verdicts::none);
 }
 
 void tst_MainWindow::resetRestoresExclusiveGroups()
