@@ -59,6 +59,7 @@ private slots:
     void metaObject();
 
     void checklistAtStart();
+    void checklistAsDrawn();
     void optionRows_data();
     void optionRows();
     void looks();
@@ -314,14 +315,74 @@ void tst_MainWindow::checklistAtStart()
         QVERIFY(group->exclusive());
         QCOMPARE(group->parent(), window.get());
     }
-    QCOMPARE(window->label_27->text(), QStringLiteral("Периферические лимфатические органы "));
+}
+
+// The checklist as the clinician reads it, top to bottom: each header, and each finding with
+// the button drawn beside it.
+void tst_MainWindow::checklistAsDrawn()
+{
+    struct Row
+    {
+        int top;
+        QString line;
+    };
+    QList<Row> rows;
+    const QList<QWidget *> widgets
+        = window->scrollAreaWidgetContents->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    QGridLayout *grid = window->gridLayout_2;
+    for (int i = 0; i < grid->count(); ++i) {
+        const QRect cell = grid->itemAt(i)->geometry();
+        QStringList texts;
+        QStringList buttons;
+        for (QWidget *widget : widgets) {
+            if (!widget->isVisible() || !cell.contains(widget->geometry().center()))
+                continue;
+            if (const auto *label = qobject_cast<QLabel *>(widget)) {
+                if (!label->text().isEmpty())
+                    texts << label->text();
+            } else if (qobject_cast<QAbstractButton *>(widget)) {
+                buttons << widget->objectName();
+            }
+        }
+        QCOMPARE(texts.size(), 1);
+        QVERIFY(buttons.size() <= 1);
+        rows.append(Row {
+            cell.top(), buttons.isEmpty() ? texts.first() : texts.first() + QStringLiteral(" | ") + buttons.first()});
+    }
+    std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.top < b.top; });
+    QStringList drawn;
+    for (const Row &row : rows)
+        drawn << row.line;
+
+    const QStringList expected = {
+        QStringLiteral("Симптомы"),
+        QStringLiteral("Локализация патологического процесса"),
+        QStringLiteral("Местная задействовано не более одного органа | checkBox_1"),
+        QStringLiteral("Помимо местной локализации в патологический процесс \nвовлечены другие органы | checkBox_2"),
+        QStringLiteral("Процесс генерализованный | checkBox_3"),
+        QStringLiteral("Нарушение функции пораженного органа"),
+        QStringLiteral("Нарушения функции нет | radioButton_4"),
+        QStringLiteral("Нарушение функции не выражено | radioButton_5"),
+        QStringLiteral("Нарушение функции выражено. | radioButton_6"),
+        QStringLiteral("Периферические лимфатические органы "),
+        QStringLiteral("Не задействованы | radioButton_7"),
+        QStringLiteral("Увеличение региональных лимфатических узлов  | radioButton_8"),
+        QStringLiteral("Увеличение региональных и периферических лимфатических узлов, "
+                       "\nувеличение печени и/или селезенки | radioButton_9"),
+        QStringLiteral("Воздействие на организм в целом"),
+        QStringLiteral("Нет | radioButton_10"),
+        QStringLiteral("Есть | radioButton_11"),
+        QStringLiteral("Угроза для жизни"),
+        QStringLiteral("Нет | radioButton_12"),
+        QStringLiteral("Есть | radioButton_13"),
+    };
+    QCOMPARE(drawn, expected);
 }
 
 void tst_MainWindow::optionRows_data()
 {
     using namespace verdicts;
     QTest::addColumn<QString>("buttonName");
-    QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("groupName");
     QTest::addColumn<ButtonNames>("siblings");
     QTest::addColumn<int>("points");
@@ -331,7 +392,6 @@ void tst_MainWindow::optionRows_data()
     {
         const char *name;
         const char *button;
-        QString text;
         QString group;
         int points;
         QString verdict;
@@ -344,30 +404,19 @@ void tst_MainWindow::optionRows_data()
         {"radioButton_12", "radioButton_13"},
     };
     const Row rows[] = {
-        {"localization: one organ", "checkBox_1", QStringLiteral("Местная задействовано не более одного органа"),
-            QString(), 1, mild},
-        {"localization: other organs too", "checkBox_2",
-            QStringLiteral("Помимо местной локализации в патологический процесс \nвовлечены другие органы"), QString(),
-            3, moderate},
-        {"localization: generalized", "checkBox_3", QStringLiteral("Процесс генерализованный"), QString(), 6, severe},
-        {"organ function: not impaired", "radioButton_4", QStringLiteral("Нарушения функции нет"),
-            QStringLiteral("buttonGroup_2"), 0, none},
-        {"organ function: impairment not pronounced", "radioButton_5", QStringLiteral("Нарушение функции не выражено"),
-            QStringLiteral("buttonGroup_2"), 1, mild},
-        {"organ function: impairment pronounced", "radioButton_6", QStringLiteral("Нарушение функции выражено."),
-            QStringLiteral("buttonGroup_2"), 2, mild},
-        {"lymphoid organs: not involved", "radioButton_7", QStringLiteral("Не задействованы"),
-            QStringLiteral("buttonGroup_3"), 0, none},
-        {"lymphoid organs: regional nodes", "radioButton_8",
-            QStringLiteral("Увеличение региональных лимфатических узлов "), QStringLiteral("buttonGroup_3"), 1, mild},
-        {"lymphoid organs: peripheral nodes, liver, spleen", "radioButton_9",
-            QStringLiteral("Увеличение региональных и периферических лимфатических узлов, "
-                           "\nувеличение печени и/или селезенки"),
-            QStringLiteral("buttonGroup_3"), 2, mild},
-        {"effect on the body: no", "radioButton_10", QStringLiteral("Нет"), QStringLiteral("buttonGroup_4"), 0, none},
-        {"effect on the body: yes", "radioButton_11", QStringLiteral("Есть"), QStringLiteral("buttonGroup_4"), 2, mild},
-        {"threat to life: no", "radioButton_12", QStringLiteral("Нет"), QStringLiteral("buttonGroup_5"), 0, none},
-        {"threat to life: yes", "radioButton_13", QStringLiteral("Есть"), QStringLiteral("buttonGroup_5"), 4, moderate},
+        {"localization: one organ", "checkBox_1", QString(), 1, mild},
+        {"localization: other organs too", "checkBox_2", QString(), 3, moderate},
+        {"localization: generalized", "checkBox_3", QString(), 6, severe},
+        {"organ function: not impaired", "radioButton_4", QStringLiteral("buttonGroup_2"), 0, none},
+        {"organ function: impairment not pronounced", "radioButton_5", QStringLiteral("buttonGroup_2"), 1, mild},
+        {"organ function: impairment pronounced", "radioButton_6", QStringLiteral("buttonGroup_2"), 2, mild},
+        {"lymphoid organs: not involved", "radioButton_7", QStringLiteral("buttonGroup_3"), 0, none},
+        {"lymphoid organs: regional nodes", "radioButton_8", QStringLiteral("buttonGroup_3"), 1, mild},
+        {"lymphoid organs: peripheral nodes, liver, spleen", "radioButton_9", QStringLiteral("buttonGroup_3"), 2, mild},
+        {"effect on the body: no", "radioButton_10", QStringLiteral("buttonGroup_4"), 0, none},
+        {"effect on the body: yes", "radioButton_11", QStringLiteral("buttonGroup_4"), 2, mild},
+        {"threat to life: no", "radioButton_12", QStringLiteral("buttonGroup_5"), 0, none},
+        {"threat to life: yes", "radioButton_13", QStringLiteral("buttonGroup_5"), 4, moderate},
     };
     for (const Row &row : rows) {
         const QString button = QString::fromLatin1(row.button);
@@ -377,34 +426,20 @@ void tst_MainWindow::optionRows_data()
                 siblings = group;
         }
         siblings.removeOne(button);
-        QTest::newRow(row.name) << button << row.text << row.group << siblings << row.points << row.verdict;
+        QTest::newRow(row.name) << button << row.group << siblings << row.points << row.verdict;
     }
 }
 
+// What each option does; its text and place are checklistAsDrawn's.
 void tst_MainWindow::optionRows()
 {
     QFETCH(QString, buttonName);
-    QFETCH(QString, text);
     QFETCH(QString, groupName);
     QFETCH(ButtonNames, siblings);
     QFETCH(int, points);
     QFETCH(QString, verdict);
 
     QAbstractButton *target = button(buttonName);
-
-    // The finding the user reads is the text label in the button's own row.
-    QLayout *row = nullptr;
-    for (int i = 0; i < window->gridLayout_2->count() && !row; ++i) {
-        QLayout *candidate = window->gridLayout_2->itemAt(i)->layout();
-        if (candidate && candidate->indexOf(target) >= 0)
-            row = candidate;
-    }
-    QVERIFY(row);
-    QCOMPARE(row->count(), 3);
-    QCOMPARE(row->indexOf(target), 2);
-    const auto *label = qobject_cast<QLabel *>(row->itemAt(1)->widget());
-    QVERIFY(label);
-    QCOMPARE(label->text(), text);
 
     // The answers of one finding share one button group; the check boxes have none.
     QButtonGroup *group = target->group();
