@@ -24,8 +24,9 @@ QTextCodec *windows1251()
 
 // Reads like QTextStream::readLine with BOM detection on: a leading UTF-8, UTF-16 or
 // UTF-32 BOM selects that encoding, a carriage return before a line feed or at the end of the data is
-// dropped, nothing is trimmed, and the end of the data gives empty fields.
-OrganizationDetails readDetails(QIODevice *device)
+// dropped, nothing is trimmed, and the end of the data gives empty fields. False when the device
+// fails to read: its error is not the end of the data.
+bool readDetails(QIODevice *device, OrganizationDetails *details)
 {
     QByteArray data;
     QTextCodec *codec = nullptr;
@@ -35,9 +36,13 @@ OrganizationDetails readDetails(QIODevice *device)
     QTextCodec::ConverterState pieceState;
     qsizetype lineFeeds = 0;
     for (;;) {
-        const QByteArray chunk = device->read(chunkSize);
-        if (chunk.isEmpty())
+        QByteArray chunk(chunkSize, Qt::Uninitialized);
+        const qint64 count = device->read(chunk.data(), chunkSize);
+        if (count < 0)
+            return false;
+        if (count == 0)
             break;
+        chunk.truncate(count);
         if (!codec)
             codec = QTextCodec::codecForUtfText(chunk, windows1251());
         data += chunk;
@@ -51,8 +56,8 @@ OrganizationDetails readDetails(QIODevice *device)
     QTextCodec::ConverterState state;
     const QString text = codec ? codec->toUnicode(data.constData(), int(data.size()), &state) : QString();
 
-    OrganizationDetails details;
-    QString *const fields[] = {&details.name, &details.address, &details.contacts};
+    OrganizationDetails read;
+    QString *const fields[] = {&read.name, &read.address, &read.contacts};
     qsizetype start = 0;
     for (QString *field : fields) {
         if (start >= text.size())
@@ -66,7 +71,8 @@ OrganizationDetails readDetails(QIODevice *device)
         *field = text.mid(start, end - start);
         start = next;
     }
-    return details;
+    *details = read;
+    return true;
 }
 
 // One byte per character; whatever Windows-1251 cannot hold becomes "?". The codec
@@ -119,10 +125,16 @@ QString namedCause(const QString &qtReason)
         {ERROR_HANDLE_DISK_FULL, u"Недостаточно места на диске."},
         {ERROR_DISK_QUOTA_EXCEEDED, u"Превышена дисковая квота."},
         {ERROR_FILE_TOO_LARGE, u"Превышен допустимый размер файла."},
+        {ERROR_IO_DEVICE, u"Ошибка ввода-вывода."},
+        {ERROR_READ_FAULT, u"Ошибка ввода-вывода."},
+        {ERROR_WRITE_FAULT, u"Ошибка ввода-вывода."},
+        {ERROR_CRC, u"Ошибка ввода-вывода."},
+        {ERROR_NETNAME_DELETED, u"Сетевой ресурс больше недоступен."},
 #else
         {ENOSPC, u"Недостаточно места на диске."},
         {EDQUOT, u"Превышена дисковая квота."},
         {EFBIG, u"Превышен допустимый размер файла."},
+        {EIO, u"Ошибка ввода-вывода."},
 #endif
     };
     for (const Cause &cause : causes) {
@@ -150,6 +162,21 @@ QString saveFailureReason(const QString &fileName, const QString &qtReason, bool
     }
     const QString cause = namedCause(qtReason);
     return cause.isEmpty() ? QStringLiteral("Ошибка записи: %1").arg(qtReason) : cause;
+}
+
+// Why the new file, written whole, could not take the place of the old one.
+QString replaceFailureReason(const QString &qtReason)
+{
+#ifdef Q_OS_WIN
+    const bool denied = qtReason == qt_error_string(ERROR_ACCESS_DENIED);
+#else
+    // In a shared folder with the sticky bit, say, where the old file is another user's.
+    const bool denied = qtReason == qt_error_string(EPERM) || qtReason == qt_error_string(EACCES);
+#endif
+    if (denied)
+        return QStringLiteral("Нет права заменить прежний файл новым.");
+    const QString cause = namedCause(qtReason);
+    return cause.isEmpty() ? QStringLiteral("Не удалось заменить прежний файл новым: %1").arg(qtReason) : cause;
 }
 
 // Why the file could not be read, in the same manner.
@@ -189,7 +216,10 @@ bool SettingsFile::read(OrganizationDetails *details)
         m_errorString = readFailureReason(m_fileName, file.errorString());
         return false;
     }
-    *details = readDetails(&file);
+    if (!readDetails(&file, details)) {
+        m_errorString = readFailureReason(m_fileName, file.errorString());
+        return false;
+    }
     return true;
 }
 
@@ -220,7 +250,9 @@ bool SettingsFile::write(const OrganizationDetails &details)
         written += count;
     }
     if (!file.commit()) {
-        m_errorString = saveFailureReason(m_fileName, file.errorString(), true);
+        m_errorString = file.error() == QFileDevice::RenameError
+            ? replaceFailureReason(file.errorString())
+            : saveFailureReason(m_fileName, file.errorString(), true);
         return false;
     }
     return true;
@@ -231,7 +263,9 @@ OrganizationDetails SettingsFile::decode(const QByteArray &bytes)
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return readDetails(&buffer);
+    OrganizationDetails details;
+    readDetails(&buffer, &details);
+    return details;
 }
 
 QByteArray SettingsFile::encode(const OrganizationDetails &details)

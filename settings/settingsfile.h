@@ -27,7 +27,7 @@ public:
     }
     bool exists() const;
 
-    // False when the file cannot be opened; details are then left as they were, and
+    // False when the file cannot be opened or read; details are then left as they were, and
     // errorString() says why in Russian.
     bool read(OrganizationDetails *details);
     // All or nothing: on failure the previous file, if any, is left untouched, and

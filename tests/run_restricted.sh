@@ -2,9 +2,10 @@
 # Runs a test program where file modes stop it and a small file system is at hand to
 # fill, so that the cases which root or a roomy disk would hide are shown too.
 #   run_restricted.sh PROGRAM [ARGUMENTS...]
-# As root: the program runs as the user nobody, in a mount namespace of its own with a
-# tmpfs of 64 KiB named by SMALL_DISK_DIR; where no mount namespace can be had (in a
-# chroot, say), as nobody without it. As any other user: in a user namespace with that
+# As root: the program runs as the user nobody, with root's file in a shared folder named
+# by SHARED_FOLDER_DIR, in a mount namespace of its own with a tmpfs of 64 KiB named by
+# SMALL_DISK_DIR; where no mount namespace can be had (in a chroot, say), as nobody
+# without it. As any other user: in a user namespace with that
 # tmpfs, since file modes stop such a user in the plain run already; where none can be
 # had, it exits with 77 (skipped).
 set -eu
@@ -25,6 +26,12 @@ copy="$work/$(basename "$program")"
 
 if [ "$(id -u)" -eq 0 ]; then
     chown nobody "$work/home"
+    # A shared folder with the sticky bit and, in it, root's settings file that anyone may
+    # write: nobody can write the file but not replace it.
+    mkdir -p "$work/shared/src"
+    chmod 1777 "$work/shared/src"
+    install -m 0666 /dev/null "$work/shared/src/setting.conf"
+    export SHARED_FOLDER_DIR="$work/shared"
     set -- setpriv --reuid=nobody --regid=nogroup --clear-groups -- "$copy" "$@"
     namespace=(unshare --mount --propagation private)
 else

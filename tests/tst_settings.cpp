@@ -40,6 +40,21 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// The file's bytes even where its mode forbids reading them: a test that made the file
+// unreadable must still see what it holds.
+QByteArray storedBytes(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isReadable() || info.isSymLink())
+        return readBytes(path);
+    const QFile::Permissions mode = info.permissions();
+    if (!QFile::setPermissions(path, mode | QFile::ReadOwner))
+        return readBytes(path);
+    const QByteArray bytes = readBytes(path);
+    QFile::setPermissions(path, mode);
+    return bytes;
+}
+
 // Every entry under the working directory with its bytes, to show that nothing at
 // all changed, temporary files included.
 QStringList snapshot()
@@ -51,7 +66,7 @@ QStringList snapshot()
         const QString path = it.next();
         const QFileInfo info(path);
         entries << path + QLatin1Char(' ')
-                + (info.isDir() ? QStringLiteral("<folder>") : QString::fromLatin1(readBytes(path).toHex(' ')));
+                + (info.isDir() ? QStringLiteral("<folder>") : QString::fromLatin1(storedBytes(path).toHex(' ')));
     }
     entries.sort();
     return entries;
@@ -145,6 +160,24 @@ void replaceText(QLineEdit *lineEdit, const QString &text)
         QTest::sendKeyEvent(QTest::Click, lineEdit, Qt::Key_unknown, QString(character), Qt::NoModifier);
 }
 
+// Pastes the text over whatever the field holds.
+void pasteText(QLineEdit *lineEdit, const QString &text)
+{
+    lineEdit->clear();
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keySequence(lineEdit, QKeySequence::Paste);
+}
+
+// Puts the text into the field as a user would: typed, or pasted where it holds a line break,
+// which no key types.
+void enterText(QLineEdit *lineEdit, const QString &text)
+{
+    if (text.contains(u'\n'))
+        pasteText(lineEdit, text);
+    else
+        replaceText(lineEdit, text);
+}
+
 // Rows of tables that read bytes into three fields, or write three fields as bytes.
 void addDetailsColumns()
 {
@@ -169,6 +202,8 @@ enum class Obstacle {
     ReadOnlyFolder, // with no file in it
     WriteCutShort,
     DiskFull,
+    ReadError, // opens, but fails when read
+    OthersFileInSharedFolder, // may be written, but not replaced
 };
 
 // A folder on a file system of a few kilobytes that the tests may fill, when the runner
@@ -177,6 +212,16 @@ QString smallDiskFolder()
 {
     return qEnvironmentVariable("SMALL_DISK_DIR");
 }
+
+// A folder holding a folder "src" with the sticky bit, open to all, and in it a settings file of
+// another user's that anyone may write, when the runner provides one.
+QString sharedFolder()
+{
+    return qEnvironmentVariable("SHARED_FOLDER_DIR");
+}
+
+// A file that opens but whose first read fails with an I/O error: memory at address 0.
+const QString failingReadTarget = QStringLiteral("/proc/self/mem");
 
 // Fills the file system of the working directory to the last byte.
 void fillDisk()
@@ -204,7 +249,10 @@ QString saveReason(Obstacle obstacle)
         return u"Превышен допустимый размер файла."_s;
     case Obstacle::DiskFull:
         return u"Недостаточно места на диске."_s;
+    case Obstacle::OthersFileInSharedFolder:
+        return u"Нет права заменить прежний файл новым."_s;
     case Obstacle::UnreadableFile:
+    case Obstacle::ReadError:
         break;
     }
     return QString();
@@ -218,6 +266,8 @@ QString readReason(Obstacle obstacle)
         return u"На месте файла находится папка."_s;
     case Obstacle::UnreadableFile:
         return u"Нет права на чтение файла."_s;
+    case Obstacle::ReadError:
+        return u"Ошибка ввода-вывода."_s;
     default:
         return QString();
     }
@@ -249,6 +299,10 @@ Q_DECLARE_METATYPE(Obstacle)
             QSKIP("the file size limit is lowered on Linux only");                                                     \
         if (obstacle == Obstacle::DiskFull && smallDiskFolder().isEmpty())                                             \
             QSKIP("no small file system to fill (SMALL_DISK_DIR)");                                                    \
+        if (obstacle == Obstacle::ReadError && !QFileInfo(failingReadTarget).isFile())                                 \
+            QSKIP("no /proc/self/mem to fail a read");                                                                 \
+        if (obstacle == Obstacle::OthersFileInSharedFolder && sharedFolder().isEmpty())                                \
+            QSKIP("no shared folder with another user's file (SHARED_FOLDER_DIR)");                                    \
     } while (false)
 
 #define COMPARE_DETAILS(actual, expectedName, expectedAddress, expectedContacts)                                       \
@@ -302,8 +356,8 @@ private slots:
     void acceptStoresEditedTexts();
     void longFieldsReadBackWhole_data();
     void longFieldsReadBackWhole();
-    void unfinishedCharacterAtTheEnd_data();
-    void unfinishedCharacterAtTheEnd();
+    void okWithoutEditsStoresWhatIsShown_data();
+    void okWithoutEditsStoresWhatIsShown();
     void cancelKeepsFileAndMembers();
     void unreadableFileWarnsFirst_data();
     void unreadableFileWarnsFirst();
@@ -341,7 +395,8 @@ void tst_Settings::cleanup()
             return;
         if (QFileInfo(dir->filePath(QStringLiteral("src"))).isDir())
             QFile::setPermissions(dir->filePath(QStringLiteral("src")), readOnlyFolder | QFile::WriteOwner);
-        if (QFileInfo(dir->filePath(settingsPath)).isFile())
+        const QFileInfo file(dir->filePath(settingsPath));
+        if (file.isFile() && !file.isSymLink())
             QFile::setPermissions(dir->filePath(settingsPath), QFile::ReadOwner | QFile::WriteOwner);
     };
     unlock(m_smallDiskDir);
@@ -358,6 +413,8 @@ void tst_Settings::decode_data()
     addDetailsRow(
         "name only, no line end", "\xCE\xCE\xCE \xAB\xC0\xE9\xE1\xEE\xEB\xE8\xF2\xBB", u"ООО «Айболит»"_s, "", "");
     addDetailsRow("CRLF line ends", "a\r\nb\r\nc\r\n", "a", "b", "c");
+    addDetailsRow("empty line ending in CRLF", "\xCA\xEB\xE8\xED\xE8\xEA\xE0\r\n\r\n\xF2\xE5\xEB. 123", u"Клиника"_s,
+        "", u"тел. 123"_s);
     addDetailsRow("carriage return ending the file", "a\nb\nc\r", "a", "b", "c");
     addDetailsRow("carriage return ending a one-line file", "a\r", "a", "", "");
     addDetailsRow("other carriage returns kept", "a\rb\nc\r\r\nd", "a\rb", "c\r", "d");
@@ -586,6 +643,12 @@ void tst_Settings::addObstacleRows(const QList<Obstacle> &obstacles)
         case Obstacle::DiskFull:
             QTest::newRow("disk full") << obstacle;
             break;
+        case Obstacle::ReadError:
+            QTest::newRow("read error") << obstacle;
+            break;
+        case Obstacle::OthersFileInSharedFolder:
+            QTest::newRow("another user's file in a shared folder") << obstacle;
+            break;
         }
     }
 }
@@ -594,6 +657,11 @@ void tst_Settings::prepare(Obstacle obstacle, const QByteArray &oldBytes)
 {
     if (obstacle == Obstacle::NoFolder)
         return;
+    if (obstacle == Obstacle::OthersFileInSharedFolder) {
+        QVERIFY(QDir::setCurrent(sharedFolder()));
+        writeBytes(settingsPath, oldBytes);
+        return;
+    }
     if (obstacle == Obstacle::DiskFull) {
         m_smallDiskDir.emplace(QDir(smallDiskFolder()).filePath(QStringLiteral("XXXXXX")));
         QVERIFY(m_smallDiskDir->isValid());
@@ -608,6 +676,10 @@ void tst_Settings::prepare(Obstacle obstacle, const QByteArray &oldBytes)
         QVERIFY(QFile::setPermissions(QStringLiteral("src"), readOnlyFolder));
         return;
     }
+    if (obstacle == Obstacle::ReadError) {
+        QVERIFY(QFile::link(failingReadTarget, settingsPath));
+        return;
+    }
     writeBytes(settingsPath, oldBytes);
     if (obstacle == Obstacle::ReadOnlyFile)
         QVERIFY(QFile::setPermissions(settingsPath, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
@@ -619,7 +691,7 @@ void tst_Settings::prepare(Obstacle obstacle, const QByteArray &oldBytes)
 
 void tst_Settings::readFailures_data()
 {
-    addObstacleRows({Obstacle::NoFolder, Obstacle::DirectoryInTheWay, Obstacle::UnreadableFile});
+    addObstacleRows({Obstacle::NoFolder, Obstacle::DirectoryInTheWay, Obstacle::UnreadableFile, Obstacle::ReadError});
 }
 
 void tst_Settings::readFailures()
@@ -639,7 +711,7 @@ void tst_Settings::readFailures()
 void tst_Settings::writeFailures_data()
 {
     addObstacleRows({Obstacle::NoFolder, Obstacle::DirectoryInTheWay, Obstacle::ReadOnlyFile, Obstacle::ReadOnlyFolder,
-        Obstacle::WriteCutShort, Obstacle::DiskFull});
+        Obstacle::WriteCutShort, Obstacle::DiskFull, Obstacle::OthersFileInSharedFolder});
 }
 
 void tst_Settings::writeFailures()
@@ -799,7 +871,7 @@ void tst_Settings::loaderCreatesMissingFile()
 
 void tst_Settings::loaderLeavesFieldsEmpty_data()
 {
-    addObstacleRows({Obstacle::NoFolder, Obstacle::DirectoryInTheWay, Obstacle::UnreadableFile});
+    addObstacleRows({Obstacle::NoFolder, Obstacle::DirectoryInTheWay, Obstacle::UnreadableFile, Obstacle::ReadError});
 }
 
 void tst_Settings::loaderLeavesFieldsEmpty()
@@ -859,7 +931,7 @@ void tst_Settings::acceptWithoutEditsRewritesFile()
 void tst_Settings::acceptStoresEditedTexts_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("address"); // pasted: it may carry a line break
+    QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("contacts");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("storedAddress");
@@ -874,6 +946,10 @@ void tst_Settings::acceptStoresEditedTexts_data()
     QTest::newRow("name beginning like a byte-order mark")
         << u"яюООО"_s << u"ул. Мира, 1"_s << u"тел. 123"_s
         << QByteArray::fromHex("efbbbf") + u"яюООО\nул. Мира, 1\nтел. 123"_s.toUtf8() << u"ул. Мира, 1"_s;
+    QTest::newRow("blanks at both ends of every field")
+        << u"  Клиника  "_s << u" ул. Мира, 1 "_s << u"   тел. 123 "_s
+        << QByteArray("  \xCA\xEB\xE8\xED\xE8\xEA\xE0  \n \xF3\xEB. \xCC\xE8\xF0\xE0, 1 \n   \xF2\xE5\xEB. 123 ")
+        << u" ул. Мира, 1 "_s;
 }
 
 void tst_Settings::acceptStoresEditedTexts()
@@ -891,12 +967,9 @@ void tst_Settings::acceptStoresEditedTexts()
     ModalDriver driver;
     OrganizationDetails typed;
     driver.expect("SetDialog", [&](QWidget *modal) {
-        replaceText(edit(modal, "organizationNameLineEdit"), name);
-        QLineEdit *addressEdit = edit(modal, "organizationAdressLineEdit");
-        addressEdit->clear();
-        QGuiApplication::clipboard()->setText(address);
-        QTest::keySequence(addressEdit, QKeySequence::Paste);
-        replaceText(edit(modal, "organizationContactsLineEdit"), contacts);
+        enterText(edit(modal, "organizationNameLineEdit"), name);
+        enterText(edit(modal, "organizationAdressLineEdit"), address);
+        enterText(edit(modal, "organizationContactsLineEdit"), contacts);
         typed = shownDetails(modal);
         QTest::mouseClick(button(modal, QDialogButtonBox::Ok), Qt::LeftButton);
     });
@@ -942,12 +1015,8 @@ void tst_Settings::longFieldsReadBackWhole()
     driver.expect("SetDialog", [&](QWidget *modal) {
         const std::pair<const char *, QString> fields[] = {{"organizationNameLineEdit", name},
             {"organizationAdressLineEdit", address}, {"organizationContactsLineEdit", contacts}};
-        for (const auto &[field, text] : fields) {
-            QLineEdit *lineEdit = edit(modal, field);
-            lineEdit->clear();
-            QGuiApplication::clipboard()->setText(text);
-            QTest::keySequence(lineEdit, QKeySequence::Paste);
-        }
+        for (const auto &[field, text] : fields)
+            pasteText(edit(modal, field), text);
         QTest::mouseClick(button(modal, QDialogButtonBox::Ok), Qt::LeftButton);
     });
     QCOMPARE(driver.run([&] { window.settingAction->trigger(); }), QStringList());
@@ -961,7 +1030,7 @@ void tst_Settings::longFieldsReadBackWhole()
     QVERIFY(shown.address == address);
 }
 
-void tst_Settings::unfinishedCharacterAtTheEnd_data()
+void tst_Settings::okWithoutEditsStoresWhatIsShown_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("name");
@@ -969,6 +1038,10 @@ void tst_Settings::unfinishedCharacterAtTheEnd_data()
     QTest::addColumn<QString>("contacts");
     QTest::addColumn<QByteArray>("saved");
 
+    // As Windows editors write it: the empty line stays empty, with no blank stored for its CR.
+    QTest::newRow("empty line ending in CRLF")
+        << QByteArray("\xCA\xEB\xE8\xED\xE8\xEA\xE0\r\n\r\n\xF2\xE5\xEB. 123") << u"Клиника"_s << u""_s << u"тел. 123"_s
+        << QByteArray("\xCA\xEB\xE8\xED\xE8\xEA\xE0\n\n\xF2\xE5\xEB. 123");
     // Bytes that begin a character but end the file before it is complete are not shown, so
     // Ok stores no "?" that was never typed.
     QTest::newRow("UTF-8, lead byte last")
@@ -983,7 +1056,7 @@ void tst_Settings::unfinishedCharacterAtTheEnd_data()
         << QByteArray::fromHex("efbbbf 78 0a 79 0a 7a d0") << u"x"_s << u"y"_s << u"z"_s << QByteArray("x\ny\nz");
 }
 
-void tst_Settings::unfinishedCharacterAtTheEnd()
+void tst_Settings::okWithoutEditsStoresWhatIsShown()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, name);
@@ -1074,7 +1147,7 @@ void tst_Settings::unreadableFileWarnsFirst()
 void tst_Settings::failedSaveWarns_data()
 {
     addObstacleRows({Obstacle::NoFolder, Obstacle::DirectoryInTheWay, Obstacle::ReadOnlyFile, Obstacle::ReadOnlyFolder,
-        Obstacle::WriteCutShort, Obstacle::DiskFull});
+        Obstacle::WriteCutShort, Obstacle::DiskFull, Obstacle::OthersFileInSharedFolder});
 }
 
 void tst_Settings::failedSaveWarns()
@@ -1082,8 +1155,8 @@ void tst_Settings::failedSaveWarns()
     QFETCH(Obstacle, obstacle);
     SKIP_UNSHOWABLE(obstacle);
     prepare(obstacle, "old name\nold address\nold contacts");
-    const bool fileKept
-        = obstacle == Obstacle::ReadOnlyFile || obstacle == Obstacle::WriteCutShort || obstacle == Obstacle::DiskFull;
+    const bool fileKept = obstacle == Obstacle::ReadOnlyFile || obstacle == Obstacle::WriteCutShort
+        || obstacle == Obstacle::DiskFull || obstacle == Obstacle::OthersFileInSharedFolder;
     const QStringList before = snapshot();
     const OrganizationDetails typed {u"Новое название"_s, u"Новый адрес"_s, u"Новые контакты"_s};
 
