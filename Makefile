@@ -46,5 +46,8 @@ run: display build
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel $(JOBS)
 
+# Clears the build but keeps $(BUILD_DIR)/src, where make run keeps the organization details.
 clean:
-	rm -rf $(BUILD_DIR)
+	@if [ -d $(BUILD_DIR) ]; then \
+		find $(BUILD_DIR) -mindepth 1 -maxdepth 1 ! -name src -exec rm -rf {} +; \
+	fi
