@@ -7,6 +7,8 @@
 #include <QSaveFile>
 #include <QTextCodec>
 
+#include <initializer_list>
+
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
 #else
@@ -110,38 +112,47 @@ QByteArray encodeField(QString text)
     return toWindows1251(text);
 }
 
-// The causes of a failed read or write that have a name of their own, in Russian; an empty
-// string for any other. Qt words the system's error the same way every time.
-QString namedCause(const QString &qtReason)
+struct Cause
 {
-    struct Cause
-    {
-        int code;
-        const char16_t *text;
-    };
-    static const Cause causes[] = {
+    int code;
+    const char16_t *text;
+};
+
+// The causes of a failed read or write that have a name of their own, in Russian.
+const Cause commonCauses[] = {
 #ifdef Q_OS_WIN
-        {ERROR_DISK_FULL, u"Недостаточно места на диске."},
-        {ERROR_HANDLE_DISK_FULL, u"Недостаточно места на диске."},
-        {ERROR_DISK_QUOTA_EXCEEDED, u"Превышена дисковая квота."},
-        {ERROR_FILE_TOO_LARGE, u"Превышен допустимый размер файла."},
-        {ERROR_IO_DEVICE, u"Ошибка ввода-вывода."},
-        {ERROR_READ_FAULT, u"Ошибка ввода-вывода."},
-        {ERROR_WRITE_FAULT, u"Ошибка ввода-вывода."},
-        {ERROR_CRC, u"Ошибка ввода-вывода."},
-        {ERROR_NETNAME_DELETED, u"Сетевой ресурс больше недоступен."},
+    {ERROR_DISK_FULL, u"Недостаточно места на диске."},
+    {ERROR_HANDLE_DISK_FULL, u"Недостаточно места на диске."},
+    {ERROR_DISK_QUOTA_EXCEEDED, u"Превышена дисковая квота."},
+    {ERROR_FILE_TOO_LARGE, u"Превышен допустимый размер файла."},
+    {ERROR_IO_DEVICE, u"Ошибка ввода-вывода."},
+    {ERROR_READ_FAULT, u"Ошибка ввода-вывода."},
+    {ERROR_WRITE_FAULT, u"Ошибка ввода-вывода."},
+    {ERROR_CRC, u"Ошибка ввода-вывода."},
+    {ERROR_NETNAME_DELETED, u"Сетевой ресурс больше недоступен."},
 #else
-        {ENOSPC, u"Недостаточно места на диске."},
-        {EDQUOT, u"Превышена дисковая квота."},
-        {EFBIG, u"Превышен допустимый размер файла."},
-        {EIO, u"Ошибка ввода-вывода."},
+    {ENOSPC, u"Недостаточно места на диске."},
+    {EDQUOT, u"Превышена дисковая квота."},
+    {EFBIG, u"Превышен допустимый размер файла."},
+    {EIO, u"Ошибка ввода-вывода."},
 #endif
+};
+
+// Qt's words for the system's error, in Russian: the step's own cause or a common one by name
+// (Qt words each error the same way every time), anything else as the step's text with Qt's own.
+QString describeError(const QString &qtReason, const QString &otherwise, std::initializer_list<Cause> stepCauses = {})
+{
+    const auto named = [&qtReason](const auto &causes) -> const char16_t * {
+        for (const Cause &cause : causes) {
+            if (qtReason == qt_error_string(cause.code))
+                return cause.text;
+        }
+        return nullptr;
     };
-    for (const Cause &cause : causes) {
-        if (qtReason == qt_error_string(cause.code))
-            return QString::fromUtf16(cause.text);
-    }
-    return QString();
+    const char16_t *text = named(stepCauses);
+    if (!text)
+        text = named(commonCauses);
+    return text ? QString::fromUtf16(text) : otherwise.arg(qtReason);
 }
 
 // Why a save failed, in Russian: the usual causes by name, anything else with Qt's own text.
@@ -160,23 +171,23 @@ QString saveFailureReason(const QString &fileName, const QString &qtReason, bool
         if (!folder.isWritable())
             return QStringLiteral("Нет права на запись в папку «%1».").arg(folderName);
     }
-    const QString cause = namedCause(qtReason);
-    return cause.isEmpty() ? QStringLiteral("Ошибка записи: %1").arg(qtReason) : cause;
+    return describeError(qtReason, QStringLiteral("Ошибка записи: %1"));
 }
 
 // Why the new file, written whole, could not take the place of the old one.
 QString replaceFailureReason(const QString &qtReason)
 {
+    // Denied in a shared folder with the sticky bit, say, where the old file is another user's.
+    const char16_t *const denied = u"Нет права заменить прежний файл новым.";
+    return describeError(qtReason, QStringLiteral("Не удалось заменить прежний файл новым: %1"),
+        {
 #ifdef Q_OS_WIN
-    const bool denied = qtReason == qt_error_string(ERROR_ACCESS_DENIED);
+            {ERROR_ACCESS_DENIED, denied},
 #else
-    // In a shared folder with the sticky bit, say, where the old file is another user's.
-    const bool denied = qtReason == qt_error_string(EPERM) || qtReason == qt_error_string(EACCES);
+            {EPERM, denied},
+            {EACCES, denied},
 #endif
-    if (denied)
-        return QStringLiteral("Нет права заменить прежний файл новым.");
-    const QString cause = namedCause(qtReason);
-    return cause.isEmpty() ? QStringLiteral("Не удалось заменить прежний файл новым: %1").arg(qtReason) : cause;
+        });
 }
 
 // Why the file could not be read, in the same manner.
@@ -187,8 +198,7 @@ QString readFailureReason(const QString &fileName, const QString &qtReason)
         return QStringLiteral("На месте файла находится папка.");
     if (file.exists() && !file.isReadable())
         return QStringLiteral("Нет права на чтение файла.");
-    const QString cause = namedCause(qtReason);
-    return cause.isEmpty() ? QStringLiteral("Ошибка чтения: %1").arg(qtReason) : cause;
+    return describeError(qtReason, QStringLiteral("Ошибка чтения: %1"));
 }
 
 } // namespace
@@ -212,11 +222,7 @@ bool SettingsFile::read(OrganizationDetails *details)
 {
     m_errorString.clear();
     QFile file(m_fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_errorString = readFailureReason(m_fileName, file.errorString());
-        return false;
-    }
-    if (!readDetails(&file, details)) {
+    if (!file.open(QIODevice::ReadOnly) || !readDetails(&file, details)) {
         m_errorString = readFailureReason(m_fileName, file.errorString());
         return false;
     }

@@ -388,49 +388,48 @@ void tst_MainWindow::optionRows_data()
     QTest::addColumn<int>("points");
     QTest::addColumn<QString>("verdict");
 
+    // The symptom groups, each with its button group: none for the check boxes.
+    const QList<std::pair<QString, ButtonNames>> symptomGroups = {
+        {QString(), {"checkBox_1", "checkBox_2", "checkBox_3"}},
+        {QStringLiteral("buttonGroup_2"), {"radioButton_4", "radioButton_5", "radioButton_6"}},
+        {QStringLiteral("buttonGroup_3"), {"radioButton_7", "radioButton_8", "radioButton_9"}},
+        {QStringLiteral("buttonGroup_4"), {"radioButton_10", "radioButton_11"}},
+        {QStringLiteral("buttonGroup_5"), {"radioButton_12", "radioButton_13"}},
+    };
     struct Row
     {
         const char *name;
         const char *button;
-        QString group;
         int points;
         QString verdict;
     };
-    const QList<ButtonNames> symptomGroups = {
-        {"checkBox_1", "checkBox_2", "checkBox_3"},
-        {"radioButton_4", "radioButton_5", "radioButton_6"},
-        {"radioButton_7", "radioButton_8", "radioButton_9"},
-        {"radioButton_10", "radioButton_11"},
-        {"radioButton_12", "radioButton_13"},
-    };
     const Row rows[] = {
-        {"localization: one organ", "checkBox_1", QString(), 1, mild},
-        {"localization: other organs too", "checkBox_2", QString(), 3, moderate},
-        {"localization: generalized", "checkBox_3", QString(), 6, severe},
-        {"organ function: not impaired", "radioButton_4", QStringLiteral("buttonGroup_2"), 0, none},
-        {"organ function: impairment not pronounced", "radioButton_5", QStringLiteral("buttonGroup_2"), 1, mild},
-        {"organ function: impairment pronounced", "radioButton_6", QStringLiteral("buttonGroup_2"), 2, mild},
-        {"lymphoid organs: not involved", "radioButton_7", QStringLiteral("buttonGroup_3"), 0, none},
-        {"lymphoid organs: regional nodes", "radioButton_8", QStringLiteral("buttonGroup_3"), 1, mild},
-        {"lymphoid organs: peripheral nodes, liver, spleen", "radioButton_9", QStringLiteral("buttonGroup_3"), 2, mild},
-        {"effect on the body: no", "radioButton_10", QStringLiteral("buttonGroup_4"), 0, none},
-        {"effect on the body: yes", "radioButton_11", QStringLiteral("buttonGroup_4"), 2, mild},
-        {"threat to life: no", "radioButton_12", QStringLiteral("buttonGroup_5"), 0, none},
-        {"threat to life: yes", "radioButton_13", QStringLiteral("buttonGroup_5"), 4, moderate},
+        {"localization: one organ", "checkBox_1", 1, mild},
+        {"localization: other organs too", "checkBox_2", 3, moderate},
+        {"localization: generalized", "checkBox_3", 6, severe},
+        {"organ function: not impaired", "radioButton_4", 0, none},
+        {"organ function: impairment not pronounced", "radioButton_5", 1, mild},
+        {"organ function: impairment pronounced", "radioButton_6", 2, mild},
+        {"lymphoid organs: not involved", "radioButton_7", 0, none},
+        {"lymphoid organs: regional nodes", "radioButton_8", 1, mild},
+        {"lymphoid organs: peripheral nodes, liver, spleen", "radioButton_9", 2, mild},
+        {"effect on the body: no", "radioButton_10", 0, none},
+        {"effect on the body: yes", "radioButton_11", 2, mild},
+        {"threat to life: no", "radioButton_12", 0, none},
+        {"threat to life: yes", "radioButton_13", 4, moderate},
     };
     for (const Row &row : rows) {
         const QString button = QString::fromLatin1(row.button);
-        ButtonNames siblings;
-        for (const ButtonNames &group : symptomGroups) {
-            if (group.contains(button))
-                siblings = group;
+        for (const auto &[group, members] : symptomGroups) {
+            if (!members.contains(button))
+                continue;
+            ButtonNames siblings = members;
+            siblings.removeOne(button);
+            QTest::newRow(row.name) << button << group << siblings << row.points << row.verdict;
         }
-        siblings.removeOne(button);
-        QTest::newRow(row.name) << button << row.group << siblings << row.points << row.verdict;
     }
 }
 
-// What each option does; its text and place are checklistAsDrawn's.
 void tst_MainWindow::optionRows()
 {
     QFETCH(QString, buttonName);

@@ -6,6 +6,7 @@
 #include <QtTest>
 #include <QtWidgets>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -233,44 +234,46 @@ void fillDisk()
     while (filler.write(block.constData(), 1) > 0) { }
 }
 
-// What the user is told of each obstacle to a save.
-QString saveReason(Obstacle obstacle)
+// Each obstacle's row name, and what the user is told of it when saving and when reading; no
+// reading reason where the file looks simply missing, or opens and reads.
+struct ObstacleCase
 {
-    switch (obstacle) {
-    case Obstacle::NoFolder:
-        return u"Папка «src» не найдена."_s;
-    case Obstacle::DirectoryInTheWay:
-        return u"На месте файла находится папка."_s;
-    case Obstacle::ReadOnlyFile:
-        return u"Файл защищён от записи."_s;
-    case Obstacle::ReadOnlyFolder:
-        return u"Нет права на запись в папку «src»."_s;
-    case Obstacle::WriteCutShort:
-        return u"Превышен допустимый размер файла."_s;
-    case Obstacle::DiskFull:
-        return u"Недостаточно места на диске."_s;
-    case Obstacle::OthersFileInSharedFolder:
-        return u"Нет права заменить прежний файл новым."_s;
-    case Obstacle::UnreadableFile:
-    case Obstacle::ReadError:
-        break;
-    }
-    return QString();
+    Obstacle obstacle;
+    const char *row;
+    const char16_t *saveReason;
+    const char16_t *readReason;
+};
+
+const ObstacleCase obstacleCases[] = {
+    {Obstacle::NoFolder, "no src folder", u"Папка «src» не найдена.", nullptr},
+    {Obstacle::DirectoryInTheWay, "directory in the way", u"На месте файла находится папка.",
+        u"На месте файла находится папка."},
+    {Obstacle::ReadOnlyFile, "read-only file", u"Файл защищён от записи.", nullptr},
+    {Obstacle::UnreadableFile, "unreadable file", nullptr, u"Нет права на чтение файла."},
+    {Obstacle::ReadOnlyFolder, "read-only folder", u"Нет права на запись в папку «src».", nullptr},
+    {Obstacle::WriteCutShort, "write cut short", u"Превышен допустимый размер файла.", nullptr},
+    {Obstacle::DiskFull, "disk full", u"Недостаточно места на диске.", nullptr},
+    {Obstacle::ReadError, "read error", nullptr, u"Ошибка ввода-вывода."},
+    {Obstacle::OthersFileInSharedFolder, "another user's file in a shared folder",
+        u"Нет права заменить прежний файл новым.", nullptr},
+};
+
+const ObstacleCase &caseOf(Obstacle obstacle)
+{
+    const auto found = std::find_if(std::begin(obstacleCases), std::end(obstacleCases),
+        [obstacle](const ObstacleCase &c) { return c.obstacle == obstacle; });
+    Q_ASSERT_X(found != std::end(obstacleCases), "caseOf", "an obstacle without its case");
+    return *found;
 }
 
-// ... and to reading the file; nothing where the file is simply missing.
+QString saveReason(Obstacle obstacle)
+{
+    return QString::fromUtf16(caseOf(obstacle).saveReason);
+}
+
 QString readReason(Obstacle obstacle)
 {
-    switch (obstacle) {
-    case Obstacle::DirectoryInTheWay:
-        return u"На месте файла находится папка."_s;
-    case Obstacle::UnreadableFile:
-        return u"Нет права на чтение файла."_s;
-    case Obstacle::ReadError:
-        return u"Ошибка ввода-вывода."_s;
-    default:
-        return QString();
-    }
+    return QString::fromUtf16(caseOf(obstacle).readReason);
 }
 
 QString saveWarning(Obstacle obstacle)
@@ -620,37 +623,8 @@ void tst_Settings::addObstacleRows(const QList<Obstacle> &obstacles)
 {
     QTest::addColumn<Obstacle>("obstacle");
 
-    for (Obstacle obstacle : obstacles) {
-        switch (obstacle) {
-        case Obstacle::NoFolder:
-            QTest::newRow("no src folder") << obstacle;
-            break;
-        case Obstacle::DirectoryInTheWay:
-            QTest::newRow("directory in the way") << obstacle;
-            break;
-        case Obstacle::ReadOnlyFile:
-            QTest::newRow("read-only file") << obstacle;
-            break;
-        case Obstacle::UnreadableFile:
-            QTest::newRow("unreadable file") << obstacle;
-            break;
-        case Obstacle::ReadOnlyFolder:
-            QTest::newRow("read-only folder") << obstacle;
-            break;
-        case Obstacle::WriteCutShort:
-            QTest::newRow("write cut short") << obstacle;
-            break;
-        case Obstacle::DiskFull:
-            QTest::newRow("disk full") << obstacle;
-            break;
-        case Obstacle::ReadError:
-            QTest::newRow("read error") << obstacle;
-            break;
-        case Obstacle::OthersFileInSharedFolder:
-            QTest::newRow("another user's file in a shared folder") << obstacle;
-            break;
-        }
-    }
+    for (Obstacle obstacle : obstacles)
+        QTest::newRow(caseOf(obstacle).row) << obstacle;
 }
 
 void tst_Settings::prepare(Obstacle obstacle, const QByteArray &oldBytes)
@@ -1140,8 +1114,7 @@ void tst_Settings::unreadableFileWarnsFirst()
         return;
     }
     COMPARE_DETAILS(members(window), u"Новое"_s, "", "");
-    QVERIFY(QFile::setPermissions(settingsPath, QFile::ReadOwner | QFile::WriteOwner));
-    QCOMPARE(readBytes(settingsPath), QByteArray("\xCD\xEE\xE2\xEE\xE5\n\n"));
+    QCOMPARE(storedBytes(settingsPath), QByteArray("\xCD\xEE\xE2\xEE\xE5\n\n"));
 }
 
 void tst_Settings::failedSaveWarns_data()
